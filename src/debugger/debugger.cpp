@@ -1,0 +1,134 @@
+#include "debugger/debugger.h"
+
+TScriptDebugger::TScriptDebugger() : TScriptMachine(static_cast<IScriptHost &>(*this)) {}
+
+void TScriptDebugger::BindServices(IDbgEditor *Editor, IDbgTimer *Timer, IDbgSpeed *Speed) {
+  this->Editor = Editor;
+  this->Timer = Timer;
+  this->Speed = Speed;
+}
+
+void TScriptDebugger::DebugMode(bool Enable) {
+  DbgMode = Enable;
+  Editor->SetReadOnly(Enable);
+  if (Enable) {
+    CurStr = 1;
+    SelectStr(1);
+  } else {
+    DbgEnd();
+    CurStr = 0;
+    Editor->SetHideSelection(true);
+    Editor->RepaintNow();
+  }
+  UpdateDbgViews();
+}
+
+// Fetching the last line ends debug mode: that line is never executed.
+std::string TScriptDebugger::DebugStep() {
+  std::string Line;
+  try {
+    int Index = CurStr - 1;
+    if (Index >= 0 && Index < Editor->LineCount()) Line = Editor->LineText(Index);
+    CurStr++;
+  } catch (...) {
+    DebugMode(false);
+    return {};
+  }
+  if (Editor->LineCount() < CurStr) {
+    DebugMode(false);
+    return {};
+  }
+  return Line;
+}
+
+void TScriptDebugger::SelectStr(int32_t SN) {
+  Editor->SetCaretRow(SN);
+  Editor->RepaintNow();
+}
+
+void TScriptDebugger::Wait(int32_t WT) {
+  if (Timer->Enabled()) {
+    TimerWait = WT;
+    return;
+  }
+  if (View) View->WaitDbg();
+  for (int32_t I = 0; I < WT; I++) Fade();
+}
+
+void TScriptDebugger::DbgEnd() {
+  Timer->SetEnabled(false);
+  TimerWait = 0;
+  ToStr = 0;
+}
+
+int RunSpeedInterval(int Position) {
+  switch (Position) {
+  case 0: return 1000;
+  case 1: return 500;
+  case 2: return 100;
+  case 3: return 10;
+  default: return 1;
+  }
+}
+
+void TScriptDebugger::SetRunSpeed() { Timer->SetInterval(RunSpeedInterval(Speed->Position())); }
+
+void TScriptDebugger::UpdateDbgViews() {
+  if (!View) return;
+  if (DbgMode) View->UpdateDbg();
+  View->SetVisible(DbgMode);
+}
+
+void TScriptDebugger::RunTimerTimer() {
+  if (TimerWait != 0) {
+    if (View) View->WaitDbg();
+    Fade();
+    TimerWait--;
+  } else {
+    ExecCmd(DebugStep());
+  }
+  UpdateDbgViews();
+  if (CurStr == ToStr) {
+    DbgEnd();
+    SelectStr(CurStr);
+  }
+}
+
+void TScriptDebugger::ActDbgStartStopExecute() { DebugMode(!DbgMode); }
+
+void TScriptDebugger::ActDbgStepExecute() {
+  ExecCmd(DebugStep());
+  UpdateDbgViews();
+  SelectStr(CurStr);
+}
+
+void TScriptDebugger::ActRunToExecute() {
+  ToStr = Editor->CaretRow();
+  SetRunSpeed();
+  Timer->SetEnabled(true);
+}
+
+void TScriptDebugger::ActAutoRunExecute() {
+  SetRunSpeed();
+  Timer->SetEnabled(DbgMode);
+}
+
+void TScriptDebugger::ActDbgStopExecute() {
+  DbgEnd();
+  Editor->Invalidate();
+}
+
+void TScriptDebugger::RunSpeedChange() { SetRunSpeed(); }
+
+void ScriptEditorSpecialLineColors(int Line, int CurStr, int ToStr, bool &Special, TColor &FG,
+                                   TColor &BG) {
+  if (Line == CurStr) {
+    Special = true;
+    BG = cCurLineBG;
+    FG = cSpecialFG;
+  } else if (Line == ToStr) {
+    Special = true;
+    BG = cToLineBG;
+    FG = cSpecialFG;
+  }
+}

@@ -1,0 +1,54 @@
+// Debug mode, stepping, auto-run on the periodic timer, run to line, frame
+// waits, and the line colours that show where the run stands.
+#pragma once
+
+#include "debugger/services.h"
+#include "engine/machine.h"
+
+class TScriptDebugger : public IScriptHost, public TScriptMachine {
+public:
+  TScriptDebugger();
+
+  // The editor, timer and slider exist with the window; the view comes later.
+  void BindServices(IDbgEditor *Editor, IDbgTimer *Timer, IDbgSpeed *Speed);
+  void BindView(IDbgView *View) { this->View = View; }
+
+  bool DbgMode = false;
+  int32_t ToStr = 0;
+  int32_t TimerWait = 0;
+
+  void DebugMode(bool Enable);
+  std::string DebugStep();
+  void SelectStr(int32_t SN) override;
+  void Wait(int32_t WT) override;
+  void DbgEnd();
+  void SetRunSpeed();
+  void UpdateDbgViews();
+  void RunTimerTimer();
+
+  void ActDbgStartStopExecute();
+  void ActDbgStepExecute();
+  void ActRunToExecute();
+  void ActAutoRunExecute();
+  void ActDbgStopExecute();
+  void RunSpeedChange();
+
+  bool TimerEnabled() const { return Timer->Enabled(); }
+
+private:
+  IDbgEditor *Editor = nullptr;
+  IDbgTimer *Timer = nullptr;
+  IDbgSpeed *Speed = nullptr;
+  IDbgView *View = nullptr;
+};
+
+// Timer interval in milliseconds for a slider position.
+int RunSpeedInterval(int Position);
+
+constexpr TColor cCurLineBG = 0xFF0000; // blue
+constexpr TColor cToLineBG = 0x0000FF;  // red
+constexpr TColor cSpecialFG = 0x00FFFF; // yellow
+
+// The current line wins over the run target; line 0 highlights nothing.
+void ScriptEditorSpecialLineColors(int Line, int CurStr, int ToStr, bool &Special, TColor &FG,
+                                   TColor &BG);

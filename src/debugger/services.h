@@ -1,0 +1,51 @@
+// What the debugger needs of the editor, the run timer, the speed slider and
+// the watch view; the windows and the command-line host supply them.
+#pragma once
+
+#include <string>
+
+class IDbgEditor {
+public:
+  virtual int LineCount() const = 0;
+  // Text of the 0-based line Index; may throw when the text cannot be read.
+  virtual std::string LineText(int Index) const = 0;
+  virtual int CaretRow() const = 0;
+  // Clamps Row to 1..LineCount and brings that line into view.
+  virtual void SetCaretRow(int Row) = 0;
+  virtual void SetReadOnly(bool ReadOnly) = 0;
+  virtual void SetHideSelection(bool Hide) = 0;
+  virtual void RepaintNow() = 0;
+  virtual void Invalidate() = 0;
+
+protected:
+  ~IDbgEditor() = default;
+};
+
+class IDbgTimer {
+public:
+  virtual bool Enabled() const = 0;
+  virtual void SetEnabled(bool Enabled) = 0;
+  // A changed interval restarts the period of a running timer.
+  virtual void SetInterval(int Ms) = 0;
+
+protected:
+  ~IDbgTimer() = default;
+};
+
+class IDbgSpeed {
+public:
+  virtual int Position() const = 0;
+
+protected:
+  ~IDbgSpeed() = default;
+};
+
+class IDbgView {
+public:
+  virtual void UpdateDbg() = 0;
+  virtual void WaitDbg() = 0;
+  virtual void SetVisible(bool Visible) = 0;
+
+protected:
+  ~IDbgView() = default;
+};

@@ -1,0 +1,19 @@
+// The bytes of a script file and its lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+using TScriptLines = std::vector<std::string>;
+
+// CR LF, CR and LF each end a line; a final break adds no line; the text
+// ends at the first NUL byte. Bytes are kept as they are.
+TScriptLines ParseScript(std::string_view Bytes);
+
+// Every line, the last one included, followed by CR LF.
+std::string FormatScript(const TScriptLines &Lines);
+
+// Reads a whole file; on failure returns false and sets Error.
+bool ReadFileBytes(const std::string &Path, std::string &Bytes, std::error_code &Error);

@@ -1,0 +1,20 @@
+// The subcommands of zscript; each registers itself and, when the command line
+// selects it, leaves its runner in Chosen.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <iostream>
+#include <string>
+
+using TCommand = std::function<int()>;
+
+constexpr int cExitUsage = 2;
+
+void AddTraceCommand(CLI::App &Root, TCommand &Chosen);
+void AddRunCommand(CLI::App &Root, TCommand &Chosen);
+
+inline int Fail(const std::string &Message) {
+  std::cerr << "zscript: " << Message << '\n';
+  return cExitUsage;
+}

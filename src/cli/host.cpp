@@ -1,0 +1,52 @@
+#include "cli/host.h"
+
+#include "engine/led.h"
+
+#include <algorithm>
+
+std::string TLinesEditor::LineText(int Index) const {
+  LastRead = Index + 1;
+  return Lines.at(size_t(Index));
+}
+
+void TLinesEditor::SetCaretRow(int Row) {
+  Caret = std::clamp(Row, 1, std::max(1, LineCount()));
+}
+
+TFrame LedFrame(const TScriptMachine &M) {
+  TFrame Frame;
+  for (int I = 0; I < cTotalPix; I++)
+    Frame[I] = AddBright(M.Pixel[I].Color, M.Pixel[I].Bright);
+  return Frame;
+}
+
+TCliHost::TCliHost(TScriptLines Lines, int SpeedPosition) : Editor(std::move(Lines)) {
+  Speed.Pos = SpeedPosition;
+  BindServices(&Editor, &Timer, &Speed);
+  BindView(this);
+}
+
+void TCliHost::Wait(int32_t WT) {
+  if (OnCall) OnCall("Wait", WT);
+  TScriptDebugger::Wait(WT);
+}
+
+void TCliHost::SelectStr(int32_t SN) {
+  if (OnCall) OnCall("SelectStr", SN);
+  TScriptDebugger::SelectStr(SN);
+}
+
+void TCliHost::WaitDbg() {
+  if (OnFrame) OnFrame(LedFrame(*this));
+}
+
+bool LoadScript(const std::string &Path, TScriptLines &Lines, std::string &Error) {
+  std::string Bytes;
+  std::error_code Code;
+  if (!ReadFileBytes(Path, Bytes, Code)) {
+    Error = "cannot read '" + Path + "': " + Code.message();
+    return false;
+  }
+  Lines = ParseScript(Bytes);
+  return true;
+}

@@ -1,0 +1,78 @@
+// The debugger bound to plain objects: the script's lines as the editor, a
+// timer that is only a flag and an interval, and a view that reports frames.
+#pragma once
+
+#include "debugger/debugger.h"
+#include "scriptfile/scriptfile.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+class TLinesEditor : public IDbgEditor {
+public:
+  explicit TLinesEditor(TScriptLines Lines) : Lines(std::move(Lines)) {}
+
+  TScriptLines Lines;
+  int Caret = 1;
+  bool ReadOnly = false;
+  bool HideSelection = false;
+  // 1-based number of the last line read, 0 when none; the caller resets it.
+  mutable int LastRead = 0;
+
+  int LineCount() const override { return int(Lines.size()); }
+  std::string LineText(int Index) const override;
+  int CaretRow() const override { return Caret; }
+  void SetCaretRow(int Row) override;
+  void SetReadOnly(bool Value) override { ReadOnly = Value; }
+  void SetHideSelection(bool Hide) override { HideSelection = Hide; }
+  void RepaintNow() override {}
+  void Invalidate() override {}
+};
+
+class TPlainTimer : public IDbgTimer {
+public:
+  bool On = false;
+  int Interval = 0;
+
+  bool Enabled() const override { return On; }
+  void SetEnabled(bool Value) override { On = Value; }
+  void SetInterval(int Ms) override { Interval = Ms; }
+};
+
+class TPlainSpeed : public IDbgSpeed {
+public:
+  int Pos = 2;
+
+  int Position() const override { return Pos; }
+};
+
+// The 32 LED colours of one frame, brightness applied.
+using TFrame = std::array<TColor, cTotalPix>;
+
+TFrame LedFrame(const TScriptMachine &M);
+
+class TCliHost : public TScriptDebugger, private IDbgView {
+public:
+  explicit TCliHost(TScriptLines Lines, int SpeedPosition = 2);
+
+  TLinesEditor Editor;
+  TPlainTimer Timer;
+  TPlainSpeed Speed;
+
+  // Every Wait and SelectStr, before it acts.
+  std::function<void(const char *Name, int32_t N)> OnCall;
+  // Every push of the pixels to the LED row.
+  std::function<void(const TFrame &Frame)> OnFrame;
+
+  void Wait(int32_t WT) override;
+  void SelectStr(int32_t SN) override;
+
+private:
+  void UpdateDbg() override {}
+  void WaitDbg() override;
+  void SetVisible(bool) override {}
+};
+
+// Reads a script file; on failure Error holds "cannot read 'PATH': reason".
+bool LoadScript(const std::string &Path, TScriptLines &Lines, std::string &Error);

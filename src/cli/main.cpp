@@ -1,0 +1,19 @@
+#include "cli/commands.h"
+
+int main(int argc, char **argv) {
+  CLI::App App("Trace, play, check and render light scripts without the editor.", "zscript");
+  App.footer(
+      "Run 'zscript COMMAND --help' for the options of a command.\n"
+      "Exit status: 0 when done, 2 for a bad option or value or a file that cannot be read.\n");
+  TCommand Chosen;
+  AddTraceCommand(App, Chosen);
+  AddRunCommand(App, Chosen);
+  try {
+    App.parse(argc, argv);
+  } catch (const CLI::ParseError &E) {
+    if (E.get_exit_code() == 0) return App.exit(E);
+    return Fail(E.what());
+  }
+  if (!Chosen) return Fail("no command given (see zscript --help)");
+  return Chosen();
+}

@@ -1,0 +1,115 @@
+// zscript run: auto-run on the terminal, one line of 32 cells per frame.
+#include "cli/commands.h"
+#include "cli/host.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <memory>
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+struct TRunOptions {
+  int Speed = 2;
+  bool Fast = false;
+  int64_t MaxTicks = std::numeric_limits<int64_t>::max();
+  uint32_t Seed = std::random_device{}();
+  std::string File;
+};
+
+volatile std::sig_atomic_t Interrupted = 0;
+
+void OnInterrupt(int) {
+  Interrupted = 1;
+}
+
+void CatchInterrupt() {
+  struct sigaction Act = {};
+  Act.sa_handler = OnInterrupt;
+  sigemptyset(&Act.sa_mask);
+  sigaction(SIGINT, &Act, nullptr);
+}
+
+// Sleeps Ms milliseconds or until Ctrl+C.
+void Pause(int Ms) {
+  timespec Left{Ms / 1000, long(Ms % 1000) * 1000000};
+  while (nanosleep(&Left, &Left) != 0 && errno == EINTR && !Interrupted) {
+  }
+}
+
+bool ColourTerminal() {
+  const char *Term = std::getenv("TERM");
+  return isatty(STDOUT_FILENO) && Term && std::strcmp(Term, "dumb") != 0;
+}
+
+std::string FrameLine(const TFrame &Frame, bool Colour) {
+  std::string Line;
+  for (TColor C : Frame) {
+    if (Colour) {
+      char Cell[32];
+      std::snprintf(Cell, sizeof Cell, "\x1b[48;2;%d;%d;%dm  ", C & 0xFF, (C >> 8) & 0xFF,
+                    (C >> 16) & 0xFF);
+      Line += Cell;
+    } else {
+      if (!Line.empty()) Line += ' ';
+      Line += TScriptMachine::ColorToText(C);
+    }
+  }
+  if (Colour) Line += "\x1b[0m";
+  return Line + '\n';
+}
+
+int Run(const TRunOptions &O) {
+  TScriptLines Lines;
+  std::string Error;
+  if (!LoadScript(O.File, Lines, Error)) return Fail(Error);
+  TCliHost H(std::move(Lines), O.Speed);
+  H.Seed(O.Seed);
+  bool Colour = ColourTerminal();
+  H.OnFrame = [Colour](const TFrame &F) {
+    std::fputs(FrameLine(F, Colour).c_str(), stdout);
+    std::fflush(stdout);
+  };
+  CatchInterrupt();
+  H.DebugMode(true);
+  H.ActAutoRunExecute();
+  for (int64_t Tick = 0; H.TimerEnabled() && Tick < O.MaxTicks; Tick++) {
+    if (!O.Fast) Pause(H.Timer.Interval);
+    if (Interrupted) break;
+    H.RunTimerTimer();
+  }
+  if (Interrupted && Colour) std::fputs("\x1b[0m\n", stdout);
+  return 0;
+}
+
+} // namespace
+
+void AddRunCommand(CLI::App &Root, TCommand &Chosen) {
+  auto O = std::make_shared<TRunOptions>();
+  CLI::App *Sub = Root.add_subcommand("run", "Play a script as Run script does, frame by frame");
+  Sub->add_option("--speed", O->Speed,
+                  "Speed slider position: 0 = 1000 ms, 1 = 500 ms, 2 = 100 ms (default), "
+                  "3 = 10 ms, 4 = 1 ms a tick")
+      ->type_name("0..4")
+      ->check(CLI::Range(0, 4).description(""));
+  Sub->add_flag("--fast", O->Fast, "Do not pause between ticks");
+  Sub->add_option("--max-ticks", O->MaxTicks, "Stop after N timer ticks (default: no limit)")
+      ->type_name("N")
+      ->check(CLI::Range(int64_t(0), std::numeric_limits<int64_t>::max()).description(""));
+  Sub->add_option("--seed", O->Seed, "Seed for RD and RP (default: a fresh random seed)")
+      ->type_name("S");
+  Sub->add_option("FILE", O->File, "Script file (.sc)")->required();
+  Sub->footer(R"(Each frame pushed to the LED row is printed as one line: on a colour terminal
+32 coloured cells, otherwise 32 colours RRGGBB separated by spaces. Every tick
+executes one line or shows one pending frame, as auto-run does. The run ends
+when auto-run stops (debug mode ended, or the run jumped to line 0), after
+--max-ticks ticks, or on Ctrl+C.
+)");
+  Sub->callback([O, &Chosen] { Chosen = [O] { return Run(*O); }; });
+}

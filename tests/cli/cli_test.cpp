@@ -1,0 +1,208 @@
+// Runs the built zscript on small scripts and checks what it prints.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+struct TResult {
+  int Code = -1;
+  std::string Out, Err;
+};
+
+class CliTest : public testing::Test {
+protected:
+  void SetUp() override {
+    Dir =
+        fs::temp_directory_path() / ("zscript_cli_" + std::to_string(getpid()) + "_" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(Dir);
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+
+  std::string Script(const std::string &Text, const std::string &Name = "s.sc") {
+    fs::path P = Dir / Name;
+    std::ofstream(P, std::ios::binary) << Text;
+    return P.string();
+  }
+
+  TResult Zscript(const std::string &Args) {
+    std::string Out = (Dir / "out").string(), Err = (Dir / "err").string();
+    int Status = std::system(
+        (std::string("'") + ZSCRIPT_PATH + "' " + Args + " >'" + Out + "' 2>'" + Err + "'")
+            .c_str());
+    return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, Slurp(Out), Slurp(Err)};
+  }
+
+  std::vector<json> Trace(const std::string &Args) {
+    TResult R = Zscript("trace " + Args);
+    EXPECT_EQ(R.Code, 0) << R.Err;
+    EXPECT_EQ(R.Err, "");
+    std::vector<json> Records;
+    std::istringstream In(R.Out);
+    for (std::string Line; std::getline(In, Line);)
+      Records.push_back(json::parse(Line));
+    return Records;
+  }
+
+  static std::string Slurp(const std::string &Path) {
+    std::ifstream In(Path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path Dir;
+};
+
+std::vector<json> Frames(const json &Rec) {
+  std::vector<json> F;
+  for (const json &E : Rec["events"])
+    if (E[0] == "Frame") F.push_back(E[1]);
+  return F;
+}
+
+TEST_F(CliTest, StepsUntilFetchingTheLastLineEndsDebugMode) {
+  auto R = Trace(Script("CLR\r\nPB=FF PM=00\r\nWT=01\r\n"));
+  ASSERT_EQ(R.size(), 4u);
+  std::vector<std::string> Keys;
+  for (auto &[Key, Value] : R[0].items())
+    Keys.push_back(Key);
+  EXPECT_EQ(Keys,
+            (std::vector<std::string>{"step", "fetched", "events", "DbgMode", "CurStr", "CurPos",
+                                      "ToStr", "TimerWait", "Timer", "StackHead", "Stack", "CurV",
+                                      "CurColor", "CurFade", "CurBright", "Rev", "Pixel"}));
+  EXPECT_EQ(R[0]["fetched"], nullptr);
+  EXPECT_EQ(R[0]["events"], json::parse(R"([["SelectStr",1]])"));
+  EXPECT_EQ(R[0]["Stack"].size(), 5u);
+  EXPECT_EQ(R[1]["fetched"], 1);
+  EXPECT_EQ(R[1]["CurBright"], 255);
+  EXPECT_EQ(R[2]["Pixel"][0], json::parse(R"([255,0,"000000"])"));
+  EXPECT_EQ(R[3]["step"], 3);
+  EXPECT_EQ(R[3]["fetched"], 3);
+  EXPECT_EQ(R[3]["DbgMode"], false);
+  EXPECT_EQ(R[3]["CurStr"], 0);
+  EXPECT_EQ(R[3]["events"].size(), 1u) << "the wait on the last line never runs";
+}
+
+TEST_F(CliTest, SingleStepPushesEachWaitBeforeItsFades) {
+  auto R = Trace(Script("CLR PC=FF0000 PF=10 PM=00 WT=02 WT=05\nend\n"));
+  ASSERT_EQ(R.size(), 3u);
+  const json &E = R[1]["events"];
+  ASSERT_EQ(E.size(), 5u);
+  EXPECT_EQ(E[0], json::parse(R"(["Wait",2])"));
+  EXPECT_EQ(E[1][1][0], "FE0000");
+  EXPECT_EQ(E[2], json::parse(R"(["Wait",5])"));
+  EXPECT_EQ(E[3][1][0], "DE0000") << "two fade ticks of 16 after the first push";
+  EXPECT_EQ(E[4], json::parse(R"(["SelectStr",2])"));
+  EXPECT_EQ(R[1]["Pixel"][0][0], 255 - 7 * 16);
+}
+
+TEST_F(CliTest, AutoRunShowsPendingFramesOnePerTick) {
+  auto R = Trace("--auto " + Script("CLR PC=FF0000 PF=10 PM=00 WT=03\nPNT\nend\n"));
+  ASSERT_EQ(R.size(), 9u);
+  EXPECT_EQ(R[1]["Timer"], true);
+  EXPECT_EQ(R[1]["events"], json::array());
+  EXPECT_EQ(R[2]["fetched"], 1);
+  EXPECT_EQ(R[2]["TimerWait"], 3);
+  const char *Led0[] = {"FE0000", "EE0000", "DE0000"};
+  for (int I = 0; I < 3; I++) {
+    SCOPED_TRACE(I);
+    EXPECT_EQ(R[3 + I]["fetched"], nullptr);
+    ASSERT_EQ(Frames(R[3 + I]).size(), 1u);
+    EXPECT_EQ(Frames(R[3 + I])[0][0], Led0[I]);
+    EXPECT_EQ(R[3 + I]["TimerWait"], 2 - I);
+  }
+  EXPECT_EQ(R[6]["fetched"], 2);
+  EXPECT_EQ(R[8]["fetched"], 3);
+  EXPECT_EQ(R[8]["DbgMode"], false);
+  EXPECT_EQ(R[8]["Timer"], false);
+}
+
+TEST_F(CliTest, RunToLineStopsBeforeTheTargetAndDropsItsFrames) {
+  auto R = Trace("--to-line 4 " + Script("PNT\nPNT\nPNT\nPNT\nPNT\nend\n"));
+  std::vector<json> Fetched;
+  size_t FrameCount = 0;
+  for (const json &Rec : R) {
+    if (Rec["fetched"] != nullptr) Fetched.push_back(Rec["fetched"]);
+    FrameCount += Frames(Rec).size();
+  }
+  EXPECT_EQ(Fetched, (std::vector<json>{1, 2, 3}));
+  EXPECT_EQ(FrameCount, 2u);
+  EXPECT_EQ(R[1]["ToStr"], 4);
+  const json &Last = R.back();
+  EXPECT_EQ(Last["DbgMode"], true);
+  EXPECT_EQ(Last["Timer"], false);
+  EXPECT_EQ(Last["CurStr"], 4);
+  EXPECT_EQ(Last["ToStr"], 0);
+  EXPECT_EQ(Last["TimerWait"], 0);
+}
+
+TEST_F(CliTest, MaxStepsCapsAnEndlessScript) {
+  std::string S = Script("RST\nend\n");
+  EXPECT_EQ(Trace("--max-steps 5 " + S).size(), 6u);
+  EXPECT_EQ(Trace("--auto --max-steps 0 " + S).size(), 1u);
+}
+
+TEST_F(CliTest, SeedMakesRandomOperandsRepeatable) {
+  std::string S = Script("V0=RD V1=RD V2=RP\nend\n");
+  EXPECT_EQ(Trace("--seed 7 " + S)[1]["CurV"], Trace("--seed 7 " + S)[1]["CurV"]);
+}
+
+TEST_F(CliTest, RunPrintsOneLineOfColoursPerFrameWhenPiped) {
+  std::string S = Script("CLR PC=00FF00 PM=00 WT=02\nend\n");
+  TResult R = Zscript("run --fast " + S);
+  EXPECT_EQ(R.Code, 0);
+  std::string Rest(31 * 7, ' ');
+  for (int I = 0; I < 31; I++)
+    Rest.replace(size_t(I) * 7, 7, " 000000");
+  EXPECT_EQ(R.Out, "00FE00" + Rest + "\n00FE00" + Rest + "\n");
+  EXPECT_EQ(Zscript("run --fast --max-ticks 2 " + S).Out, "00FE00" + Rest + "\n");
+}
+
+TEST_F(CliTest, ProblemsAreOneLineOnStderrAndExitTwo) {
+  std::string S = Script("PNT\nend\n");
+  struct {
+    std::string Args, Err;
+  } Cases[] = {
+      {"trace " + (Dir / "none.sc").string(),
+       "zscript: cannot read '" + (Dir / "none.sc").string() + "': No such file or directory\n"},
+      {"run " + Dir.string(), "zscript: cannot read '" + Dir.string() + "': Is a directory\n"},
+      {"trace --bogus " + S, ""},
+      {"run --speed 5 " + S, ""},
+      {"trace --max-steps x " + S, ""},
+      {"trace", ""},
+      {"", ""},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.Args);
+    TResult R = Zscript(C.Args);
+    EXPECT_EQ(R.Code, 2);
+    EXPECT_EQ(R.Out, "");
+    if (!C.Err.empty()) {
+      EXPECT_EQ(R.Err, C.Err);
+    }
+    EXPECT_TRUE(R.Err.starts_with("zscript: ")) << R.Err;
+    EXPECT_EQ(std::count(R.Err.begin(), R.Err.end(), '\n'), 1);
+  }
+}
+
+TEST_F(CliTest, HelpExplainsEveryOption) {
+  for (auto [Args, Words] :
+       {std::pair<std::string, std::vector<std::string>>{"--help", {"trace", "run"}},
+        {"trace --help", {"--auto", "--to-line", "--max-steps", "--seed"}},
+        {"run --help", {"--speed", "--fast", "--max-ticks", "--seed"}}}) {
+    TResult R = Zscript(Args);
+    EXPECT_EQ(R.Code, 0);
+    for (const std::string &W : Words)
+      EXPECT_NE(R.Out.find(W), std::string::npos) << W;
+  }
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+// A light grid of text cells with fixed header rows and columns, drawn in one
+// pass and cheap enough to repaint on every millisecond tick.
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class TStringGrid : public QWidget {
+  Q_OBJECT
+public:
+  // Runs after the grid has painted a cell and before the cell's grid lines; the
+  // painter carries the grid's font and a neutral line pen.
+  using TDrawCellFn = std::function<void(int ACol, int ARow, QRect ARect, QPainter &)>;
+
+  explicit TStringGrid(QWidget *Parent = nullptr);
+
+  int ColCount() const { return Cols; }
+  void SetColCount(int N);
+  int RowCount() const { return Rows; }
+  void SetRowCount(int N);
+  int FixedCols() const { return FixedC; }
+  void SetFixedCols(int N);
+  int FixedRows() const { return FixedR; }
+  void SetFixedRows(int N);
+  int DefaultColWidth() const { return DefColWidth; }
+  void SetDefaultColWidth(int W);
+  int DefaultRowHeight() const { return DefRowHeight; }
+  void SetDefaultRowHeight(int H);
+  int ColWidth(int ACol) const;
+  void SetColWidth(int ACol, int W);
+
+  QString Cells(int ACol, int ARow) const;
+  void SetCells(int ACol, int ARow, const QString &Text);
+
+  QRect CellRect(int ACol, int ARow) const;
+  QFont HeaderFont() const { return Bold; }
+  QColor GridLineColor() const { return LineColor; }
+
+  void SetOnDrawCell(TDrawCellFn Fn) { OnDrawCell = std::move(Fn); }
+  // Paints every cell now rather than at the next paint cycle.
+  void Repaint() { repaint(); }
+
+protected:
+  void paintEvent(QPaintEvent *E) override;
+  void changeEvent(QEvent *E) override;
+
+private:
+  bool IsFixed(int ACol, int ARow) const { return ACol < FixedC || ARow < FixedR; }
+  int Index(int ACol, int ARow) const { return ARow * Cols + ACol; }
+  void Relayout();
+  void RefreshLook();
+  const QPixmap &Header(int ACol, int ARow, QSize Size);
+
+  int Cols = 0;
+  int Rows = 0;
+  int FixedC = 0;
+  int FixedR = 0;
+  int DefColWidth = 64;
+  int DefRowHeight = 24;
+  std::vector<int> Widths; // 0 takes the default width
+  std::vector<QString> Texts;
+  std::vector<QPixmap> Headers; // fixed cells, rendered once per look
+  QFont Bold;
+  QColor LineColor;
+  TDrawCellFn OnDrawCell;
+};

@@ -1,0 +1,179 @@
+#include "ui/dbgview/dbg_form.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+
+#include "engine/led.h"
+#include "ui/widgets/led.h"
+#include "ui/widgets/string_grid.h"
+
+static const char *const cLedHint = "LED-strip simulator";
+
+void DecRect(QRect &ARect) {
+  ARect.adjust(1, 1, -1, -1);
+}
+
+static QString Hex(int32_t V, int Digits) {
+  return QString::number(V, 16).toUpper().rightJustified(Digits, u'0');
+}
+
+static QColor ToQColor(TColor C) {
+  return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF);
+}
+
+static QFont Bold(QFont F) {
+  F.setBold(true);
+  return F;
+}
+
+static QLabel *CaptionPanel(QWidget *Parent, const QString &Caption, QRect Geometry) {
+  auto *Panel = new QLabel(Caption, Parent);
+  Panel->setGeometry(Geometry);
+  Panel->setAlignment(Qt::AlignCenter);
+  Panel->setFont(Bold(Panel->font()));
+  return Panel;
+}
+
+static QLabel *Label(QWidget *Parent, const QString &Caption, QPoint At) {
+  auto *L = new QLabel(Caption, Parent);
+  L->setFont(Bold(L->font()));
+  L->adjustSize();
+  L->move(At);
+  return L;
+}
+
+static QLabel *ValueLabel(QWidget *Parent, const QString &Caption, QPoint At, const char *Hint) {
+  auto *L = new QLabel(Caption, Parent);
+  L->setGeometry(QRect(At, QSize(82, 15)));
+  L->setAlignment(Qt::AlignCenter);
+  L->setStatusTip(Hint);
+  return L;
+}
+
+static TStringGrid *Grid(QWidget *Parent, QRect Geometry, int Cols, int Rows, int FixedCols,
+                         const char *Hint) {
+  auto *G = new TStringGrid(Parent);
+  G->setGeometry(Geometry);
+  G->SetColCount(Cols);
+  G->SetRowCount(Rows);
+  G->SetFixedCols(FixedCols);
+  G->SetFixedRows(1);
+  G->SetDefaultColWidth(24);
+  G->SetDefaultRowHeight(24);
+  G->setStatusTip(Hint);
+  return G;
+}
+
+static TLed *MakeLed(QWidget *Parent, int Tag, QPoint At) {
+  auto *Led = new TLed(Parent);
+  Led->move(At);
+  Led->SetTag(Tag);
+  Led->setStatusTip(cLedHint);
+  return Led;
+}
+
+TDbgForm::TDbgForm(const TScriptMachine &Script, QWidget *Parent)
+    : QWidget(Parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Script(Script) {
+  setWindowTitle("Watch window");
+  move(85, 85);
+  setFixedSize(831, 261);
+
+  Panel1 = CaptionPanel(this, "Pixels", {0, 0, 831, 16});
+  Pix = Grid(this, {0, 16, 831, 97}, 33, 4, 1, "Internal state of pixels");
+  Panel2 = CaptionPanel(this, "Variables", {0, 113, 831, 16});
+  Vars = Grid(this, {0, 136, 384, 49}, 16, 2, 0, "Internal value of script variables");
+
+  Panel4 = new QFrame(this);
+  Panel4->setGeometry(408, 135, 423, 50);
+  Panel4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Panel4->setBackgroundRole(QPalette::Base);
+  Panel4->setAutoFillBackground(true);
+  Label1 = Label(Panel4, "Bright", {32, 8});
+  Label2 = Label(Panel4, "Fade", {192, 8});
+  Label3 = Label(Panel4, "Color", {352, 8});
+  ValBright = ValueLabel(Panel4, "00", {8, 31}, "Current paint bright value");
+  ValFade = ValueLabel(Panel4, "00", {168, 31}, "Current paint fade value");
+  ValColor = ValueLabel(Panel4, "000000", {328, 31}, "Current paint color value");
+
+  Panel5 = CaptionPanel(this, "\"Real\" pixels", {0, 205, 831, 16});
+  LedPanel = new QFrame(this);
+  LedPanel->setGeometry(0, 221, 831, 40);
+  QPalette Black = LedPanel->palette();
+  Black.setColor(QPalette::Window, Qt::black);
+  LedPanel->setPalette(Black);
+  LedPanel->setAutoFillBackground(true);
+  LedPanel->setStatusTip(cLedHint);
+  Led0 = MakeLed(LedPanel, 0, {0, 8});
+
+  for (int I = 0; I < 256; I++)
+    HexTexts[I].setText(Hex(I, 2));
+  Pix->SetOnDrawCell([this](int C, int R, QRect Rect, QPainter &P) { PixDrawCell(C, R, Rect, P); });
+  Vars->SetOnDrawCell(
+      [this](int C, int R, QRect Rect, QPainter &P) { VarsDrawCell(C, R, Rect, P); });
+  FormCreate();
+}
+
+void TDbgForm::FormCreate() {
+  Pix->SetColWidth(0, Pix->width() - (Pix->ColCount() - 1) * Pix->DefaultColWidth());
+  for (int I = 1; I <= cTotalPix; I++)
+    Pix->SetCells(I, 0, Hex(I - 1, 2));
+  Pix->SetCells(0, 1, "Bright");
+  Pix->SetCells(0, 2, "Fade");
+  Pix->SetCells(0, 3, "Color");
+  for (int I = 0; I < cTotalVar; I++)
+    Vars->SetCells(I, 0, "V" + Hex(I, 1));
+  for (int I = 1; I < cTotalPix; I++)
+    MakeLed(LedPanel, I, {(Led0->width() + 1) * I, Led0->y()});
+}
+
+void TDbgForm::DrawByte(QPainter &P, const QRect &R, int32_t V) {
+  if (P.font() != TextFont) {
+    TextFont = P.font();
+    const QFontMetrics M(TextFont);
+    TextSize = {M.horizontalAdvance("00"), M.height()};
+  }
+  const QPoint At(R.left() + (R.width() - TextSize.width()) / 2,
+                  R.top() + (R.height() - TextSize.height()) / 2);
+  if (V >= 0 && V < 256)
+    P.drawStaticText(At, HexTexts[V]);
+  else
+    P.drawStaticText(At, QStaticText(Hex(V, 2)));
+}
+
+void TDbgForm::PixDrawCell(int ACol, int ARow, QRect ARect, QPainter &P) {
+  if (ACol == 0 || ARow == 0) return;
+  DecRect(ARect);
+  const TPixel &Px = Script.Pixel[ACol - 1];
+  switch (ARow) {
+  case 3:
+    P.setBrush(ToQColor(Px.Color));
+    P.drawEllipse(ARect.adjusted(0, 0, -1, -1));
+    break;
+  case 2: DrawByte(P, ARect, Px.Fade); break;
+  case 1: DrawByte(P, ARect, Px.Bright); break;
+  }
+}
+
+void TDbgForm::VarsDrawCell(int ACol, int ARow, QRect ARect, QPainter &P) {
+  if (ARow != 1) return;
+  DecRect(ARect);
+  DrawByte(P, ARect, Script.CurV[ACol]);
+}
+
+void TDbgForm::UpdateDbg() {
+  Pix->Repaint();
+  Vars->Repaint();
+  ValBright->setText(Hex(Script.CurBright, 2));
+  ValFade->setText(Hex(Script.CurFade, 2));
+  ValColor->setText(QString::fromStdString(TScriptMachine::ColorToText(Script.CurColor)));
+}
+
+void TDbgForm::WaitDbg() {
+  const QObjectList &Children = LedPanel->children();
+  for (int I = 0; I < Children.size() && I < cTotalPix; I++) {
+    auto *Led = qobject_cast<TLed *>(Children[I]);
+    if (Led && Led->Tag() == I)
+      Led->SetOffColor(ToQColor(AddBright(Script.Pixel[I].Color, Script.Pixel[I].Bright)));
+  }
+}

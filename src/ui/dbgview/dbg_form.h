@@ -1,0 +1,55 @@
+// The watch window: pixels and variables in two grids, the paint registers in
+// labels, and a row of LEDs lit as the strip would be at each frame.
+#pragma once
+
+#include <QStaticText>
+#include <QWidget>
+#include <array>
+
+#include "engine/machine.h"
+
+class QFrame;
+class QLabel;
+class TLed;
+class TStringGrid;
+
+// Shrinks ARect by one pixel on each side.
+void DecRect(QRect &ARect);
+
+class TDbgForm : public QWidget {
+  Q_OBJECT
+public:
+  explicit TDbgForm(const TScriptMachine &Script, QWidget *Parent = nullptr);
+
+  // Repaints both grids at once and shows the paint registers.
+  void UpdateDbg();
+  // Pushes one frame: each LED takes its pixel's colour at its brightness.
+  void WaitDbg();
+
+  QLabel *Panel1;
+  TStringGrid *Pix;
+  QLabel *Panel2;
+  TStringGrid *Vars;
+  QFrame *Panel4;
+  QLabel *Label1;
+  QLabel *Label2;
+  QLabel *Label3;
+  QLabel *ValBright;
+  QLabel *ValFade;
+  QLabel *ValColor;
+  QLabel *Panel5;
+  QFrame *LedPanel;
+  TLed *Led0;
+
+private:
+  void FormCreate();
+  void PixDrawCell(int ACol, int ARow, QRect ARect, QPainter &P);
+  void VarsDrawCell(int ACol, int ARow, QRect ARect, QPainter &P);
+  // Draws V as two hex digits at the top left of where "00" is centred in R.
+  void DrawByte(QPainter &P, const QRect &R, int32_t V);
+
+  const TScriptMachine &Script;
+  std::array<QStaticText, 256> HexTexts;
+  QFont TextFont;
+  QSize TextSize;
+};

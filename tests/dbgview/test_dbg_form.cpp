@@ -1,0 +1,135 @@
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QTest>
+
+#include "gui_main.h"
+#include "ui/dbgview/dbg_form.h"
+#include "ui/widgets/led.h"
+#include "ui/widgets/string_grid.h"
+
+namespace {
+
+struct TNoHost : IScriptHost {
+  void Wait(int32_t) override {}
+  void SelectStr(int32_t) override {}
+};
+
+struct WatchForm : ::testing::Test {
+  TNoHost Host;
+  TScriptMachine Machine{Host};
+  TDbgForm Form{Machine};
+
+  TLed *Led(int I) { return qobject_cast<TLed *>(Form.LedPanel->children().at(I)); }
+  static QColor Rgb(TColor C) { return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF); }
+};
+
+TEST_F(WatchForm, WaitDbgScalesEachColourByItsBrightness) {
+  struct Case {
+    TColor Color;
+    int32_t Bright;
+    TColor Shown;
+  };
+  const Case Cases[] = {{0xFFFFFF, 255, 0xFEFEFE},
+                        {0x0000FF, 128, 0x00007F},
+                        {0x80FF40, 200, 0x64C732},
+                        {0x123456, 0, 0x000000}};
+  for (int I = 0; I < 4; I++)
+    Machine.Pixel[I] = {Cases[I].Bright, 0, Cases[I].Color};
+  Form.WaitDbg();
+  for (int I = 0; I < 4; I++)
+    EXPECT_EQ(Led(I)->OffColor(), Rgb(Cases[I].Shown)) << I;
+}
+
+TEST_F(WatchForm, LedIShowsPixelIWhateverTheReverseFlag) {
+  Machine.Rev = true;
+  for (int I = 0; I < cTotalPix; I++)
+    Machine.Pixel[I] = {256, 0, I};
+  Form.WaitDbg();
+  for (int I = 0; I < cTotalPix; I++)
+    EXPECT_EQ(Led(I)->OffColor(), QColor(I, 0, 0)) << I;
+}
+
+TEST_F(WatchForm, LedRowStartsBlackAndOnlyWaitDbgChangesIt) {
+  Machine.Pixel[5] = {255, 0, 0x00FF00};
+  Form.UpdateDbg();
+  for (int I = 0; I < cTotalPix; I++)
+    EXPECT_EQ(Led(I)->OffColor(), QColor(Qt::black)) << I;
+}
+
+TEST_F(WatchForm, DarkPixelShowsBlackLedWhileTheGridShowsItsColour) {
+  Machine.Pixel[3] = {0, 0, 0x00FF00};
+  Form.WaitDbg();
+  EXPECT_EQ(Led(3)->OffColor(), QColor(Qt::black));
+
+  QImage Image(Form.Pix->size(), QImage::Format_RGB32);
+  Form.Pix->render(&Image);
+  const QPoint Centre = Form.Pix->CellRect(4, 3).center();
+  EXPECT_EQ(QColor(Image.pixel(Centre)), QColor(0, 0xFF, 0));
+}
+
+TEST_F(WatchForm, LabelsShowRegistersInHex) {
+  Machine.CurBright = 0x0A;
+  Machine.CurFade = 0xF0;
+  Machine.CurColor = 0x0000FF;
+  Form.UpdateDbg();
+  EXPECT_EQ(Form.ValBright->text(), "0A");
+  EXPECT_EQ(Form.ValFade->text(), "F0");
+  EXPECT_EQ(Form.ValColor->text(), "FF0000");
+}
+
+TEST_F(WatchForm, HeadersNameEveryRowAndColumn) {
+  EXPECT_EQ(Form.Pix->Cells(0, 0), "");
+  EXPECT_EQ(Form.Pix->Cells(1, 0), "00");
+  EXPECT_EQ(Form.Pix->Cells(16, 0), "0F");
+  EXPECT_EQ(Form.Pix->Cells(32, 0), "1F");
+  EXPECT_EQ(Form.Pix->Cells(0, 1), "Bright");
+  EXPECT_EQ(Form.Pix->Cells(0, 2), "Fade");
+  EXPECT_EQ(Form.Pix->Cells(0, 3), "Color");
+  EXPECT_EQ(Form.Vars->Cells(0, 0), "V0");
+  EXPECT_EQ(Form.Vars->Cells(15, 0), "VF");
+}
+
+TEST_F(WatchForm, FirstColumnTakesTheWidthLeftByThePixelColumns) {
+  EXPECT_EQ(Form.Pix->ColWidth(0), 63);
+  const QRect Last = Form.Pix->CellRect(32, 0);
+  EXPECT_EQ(Last.right(), Form.Pix->width() - 1);
+}
+
+TEST_F(WatchForm, IsAHiddenFixedToolWindowWithoutButtons) {
+  EXPECT_FALSE(Form.isVisible());
+  EXPECT_EQ(Form.windowTitle(), "Watch window");
+  const Qt::WindowFlags F = Form.windowFlags();
+  EXPECT_EQ(F & Qt::WindowType_Mask, Qt::Tool);
+  EXPECT_TRUE(F & Qt::CustomizeWindowHint);
+  EXPECT_TRUE(F & Qt::WindowTitleHint);
+  EXPECT_FALSE(F & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint |
+                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  EXPECT_EQ(Form.minimumSize(), QSize(831, 261));
+  EXPECT_EQ(Form.maximumSize(), QSize(831, 261));
+  EXPECT_EQ(Form.pos(), QPoint(85, 85));
+}
+
+TEST_F(WatchForm, LedsStandInChildOrderWithTheirIndexAsTag) {
+  ASSERT_EQ(Form.LedPanel->children().size(), cTotalPix);
+  EXPECT_EQ(Led(0), Form.Led0);
+  for (int I = 0; I < cTotalPix; I++) {
+    ASSERT_NE(Led(I), nullptr);
+    EXPECT_EQ(Led(I)->Tag(), I);
+    EXPECT_EQ(Led(I)->geometry(), QRect(26 * I, 8, 25, 25)) << I;
+    EXPECT_EQ(Led(I)->statusTip(), "LED-strip simulator");
+  }
+  EXPECT_EQ(Led(31)->geometry().right() + 1, Form.LedPanel->width());
+}
+
+TEST_F(WatchForm, AForeignChildDoesNotShiftTheLeds) {
+  delete Led(2);
+  Machine.Pixel[3] = {256, 0, 0x0000FF};
+  Form.WaitDbg();
+  EXPECT_EQ(Led(2)->Tag(), 3);
+  EXPECT_EQ(Led(2)->OffColor(), QColor(Qt::black));
+}
+
+} // namespace
+
+ZS_GUI_TEST_MAIN

@@ -1,0 +1,55 @@
+#include "ui/widgets/action_list.h"
+
+#include <QAbstractEventDispatcher>
+#include <QThread>
+
+TActionList::TActionList(QObject *Parent) : QObject(Parent) {
+  connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock,
+          this, &TActionList::RunUpdate);
+}
+
+void TActionList::SetImages(QList<QIcon> Images) {
+  this->Images = std::move(Images);
+  for (TAction *A : findChildren<TAction *>(Qt::FindDirectChildrenOnly))
+    A->setIcon(Image(A->ImageIndex()));
+}
+
+QIcon TActionList::Image(int Index) const {
+  return Images.value(Index);
+}
+
+void TActionList::RunUpdate() {
+  emit Update();
+}
+
+TAction::TAction(TActionList *List, const QString &Category, const QString &Caption,
+                 const QString &Hint, const QKeySequence &Shortcut, int ImageIndex)
+    : QAction(Caption, List), List(List), Cat(Category), ImageIdx(ImageIndex) {
+  setStatusTip(Hint);
+  setShortcut(Shortcut);
+  setShortcutContext(Qt::ApplicationShortcut);
+  setIcon(List->Image(ImageIndex));
+  connect(this, &QAction::triggered, this, &TAction::Execute);
+}
+
+void TAction::SetHandler(std::function<void()> Handler) {
+  this->Handler = std::move(Handler);
+}
+
+void TAction::Execute() {
+  List->RunUpdate();
+  if (isEnabled() && Handler) Handler();
+}
+
+void TAction::SetEnabledIf(bool Enabled) {
+  if (isEnabled() != Enabled) setEnabled(Enabled);
+}
+
+void TAction::SetCheckedIf(bool Checked) {
+  if (!isCheckable()) setCheckable(true);
+  if (isChecked() != Checked) setChecked(Checked);
+}
+
+void TAction::SetCaptionIf(const QString &Caption) {
+  if (text() != Caption) setText(Caption);
+}

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -71,7 +72,12 @@ bool TCompletionPopup::Execute() {
       List->setCurrentRow(I);
       break;
     }
-  move(Editor->viewport()->mapToGlobal(Editor->cursorRect().bottomLeft()));
+  QRect Caret = Editor->cursorRect();
+  QPoint At = Editor->viewport()->mapToGlobal(Caret.bottomLeft());
+  QRect Screen = Editor->screen()->availableGeometry();
+  if (At.y() + height() > Screen.bottom()) At.ry() -= Caret.height() + height();
+  At.setX(std::min(At.x(), Screen.right() - width()));
+  move(At);
   show();
   List->scrollToItem(List->currentItem(), QAbstractItemView::PositionAtCenter);
   return true;

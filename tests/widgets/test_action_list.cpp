@@ -3,7 +3,6 @@
 #include "gui_main.h"
 
 #include <QEventLoop>
-#include <QMenu>
 #include <QPixmap>
 #include <QTest>
 #include <QTimer>
@@ -64,8 +63,6 @@ TEST(Action, ButtonClickGoesThroughExecute) {
 TEST(Action, ShortcutWorksWhileAnotherWindowIsActive) {
   TFixture F;
   QWidget Main, Tool;
-  QMenu Menu;
-  Menu.addAction(&F.Step);
   Main.addAction(&F.Step);
   Main.show();
   Tool.show();

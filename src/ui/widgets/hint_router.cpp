@@ -32,7 +32,7 @@ void THintRouter::ActionHovered(QAction *Action) {
 }
 
 bool THintRouter::eventFilter(QObject *Watched, QEvent *Event) {
-  auto *W = qobject_cast<QWidget *>(Watched);
+  auto *W = Watched->isWidgetType() ? static_cast<QWidget *>(Watched) : nullptr;
   switch (Event->type()) {
   case QEvent::ToolTip: emit ShowHint(); return true;
   case QEvent::WhatsThis:

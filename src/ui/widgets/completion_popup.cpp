@@ -30,19 +30,19 @@ TCompletionPopup::TCompletionPopup(QPlainTextEdit *Editor, QStringList Words)
   Layout->addWidget(List);
   Editor->installEventFilter(this);
   resize(262, height());
-  Resize();
+  FitHeight();
 }
 
 void TCompletionPopup::SetLinesInWindow(int N) {
   LinesInWindow = N;
-  Resize();
+  FitHeight();
 }
 
 void TCompletionPopup::SetWidth(int Px) {
   resize(Px, height());
 }
 
-void TCompletionPopup::Resize() {
+void TCompletionPopup::FitHeight() {
   int Rows = List->sizeHintForRow(0) * LinesInWindow;
   resize(width(), Rows + 2 * List->frameWidth());
 }

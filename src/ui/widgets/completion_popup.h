@@ -41,5 +41,5 @@ private:
   QString TokenBeforeCaret() const;
   void MoveTo(int Row);
   void KeyPress(int Key);
-  void Resize();
+  void FitHeight();
 };

@@ -1,0 +1,16 @@
+#include "ui/dbgview/dbg_form.h"
+#include "ui/script_editor/script.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[]) {
+  QApplication App(argc, argv);
+  Script = new TScript;
+  DbgForm = new TDbgForm(*Script);
+  Script->AttachDbgForm(DbgForm);
+  Script->show();
+  int Result = App.exec();
+  delete DbgForm;
+  delete Script;
+  return Result;
+}

@@ -1,0 +1,90 @@
+#include "ui/script_editor/file_caption.h"
+#include "ui/script_editor/script.h"
+#include "ui/script_editor/script_files.h"
+#include "ui/widgets/action_list.h"
+#include "ui/widgets/code_editor.h"
+
+// A used dialog starts next time in the folder of the file chosen in it.
+static bool ExecuteDialog(bool Chosen, TFileDialog &Dialog) {
+  qsizetype Cut = Dialog.FileName.lastIndexOf('/');
+  if (Chosen && Cut >= 0) Dialog.InitialDir = Dialog.FileName.left(Cut + 1);
+  return Chosen;
+}
+
+bool TScript::CheckAndSave() {
+  if (!ScriptEditor->Modified()) return true;
+  switch (Prompts->AskSave(this, "Warning", "Current script nod saved!\r\nSave before continue?")) {
+  case TSaveAnswer::Cancel: return false;
+  case TSaveAnswer::Yes: return ActSaveExecute();
+  default: return true;
+  }
+}
+
+bool TScript::LoadFile(const QString &FN) {
+  TScriptLines Lines;
+  if (auto Error = ReadScriptFile(FN, Lines)) {
+    Prompts->ShowError(this, *Error);
+    return false;
+  }
+  ScriptEditor->SetLines(Lines);
+  ScriptFileName = FN;
+  UpdateFileName();
+  return true;
+}
+
+void TScript::UpdateFileName() {
+  setWindowTitle(ScriptCaption(ScriptFileName));
+}
+
+void TScript::ActNewExecute() {
+  if (!CheckAndSave()) return;
+  ScriptFileName.clear();
+  UpdateFileName();
+  ScriptEditor->ClearAll();
+}
+
+void TScript::ActOpenExecute() {
+  if (OpenDialog.InitialDir.isEmpty())
+    OpenDialog.InitialDir = QCoreApplication::applicationDirPath() + '/';
+  if (!CheckAndSave()) return;
+  if (!ExecuteDialog(Prompts->OpenFileName(this, OpenDialog), OpenDialog)) return;
+  LoadFile(OpenDialog.FileName);
+}
+
+bool TScript::ActSaveExecute() {
+  if (ScriptFileName.isEmpty()) {
+    // As if Save As were executed: it runs only while enabled at this moment.
+    ActionList->RunUpdate();
+    return !ActSaveAs->isEnabled() || ActSaveAsExecute();
+  }
+  return WriteScript(ScriptFileName);
+}
+
+bool TScript::ActSaveAsExecute() {
+  qsizetype Cut = ScriptFileName.lastIndexOf('/');
+  SaveDialog.InitialDir = ScriptFileName.left(Cut + 1);
+  SaveDialog.FileName = ScriptFileName.mid(Cut + 1);
+  if (!ExecuteDialog(Prompts->SaveFileName(this, SaveDialog), SaveDialog)) return true;
+  ScriptFileName = SaveDialog.FileName;
+  return WriteScript(ScriptFileName);
+}
+
+// A failed write keeps the changes counted as unsaved.
+bool TScript::WriteScript(const QString &FN) {
+  if (auto Error = WriteScriptFile(FN, ScriptEditor->Lines())) {
+    Prompts->ShowError(this, *Error);
+    return false;
+  }
+  ScriptEditor->SetModified(false);
+  ScriptEditor->MarkSaved();
+  UpdateFileName();
+  return true;
+}
+
+void TScript::ActExitExecute() {
+  if (CheckAndSave()) close();
+}
+
+void TScript::FormCloseQuery(bool &CanClose) {
+  CanClose = CheckAndSave();
+}

@@ -1,0 +1,106 @@
+// The main window: the script editor with its actions, toolbar, menus and
+// status bar, the file commands, and the debugger bound to all of them.
+#pragma once
+
+#include "debugger/debugger.h"
+#include "ui/script_editor/dbg_services.h"
+#include "ui/script_editor/script_prompts.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QSlider;
+class QTimer;
+class QToolBar;
+class TAction;
+class TActionList;
+class TCodeEditor;
+class TColorDialog;
+class TCompletionPopup;
+class TDbgForm;
+class THintRouter;
+class TIniPropStorage;
+
+// The settings file: beside the executable, named like it, with ".ini".
+QString SettingsFileName();
+
+// What the main window takes from the process it runs in.
+struct TScriptStart {
+  QStringList Args = QCoreApplication::arguments();
+  QString IniPath = SettingsFileName();
+  IScriptPrompts *Prompts = nullptr; // nullptr: the program's own dialogs and message boxes
+};
+
+class TScript : public QMainWindow, public TScriptDebugger {
+  Q_OBJECT
+public:
+  explicit TScript(const TScriptStart &Start = {});
+  ~TScript() override;
+
+  // Makes the watch window the debugger's view and restores its settings.
+  void AttachDbgForm(TDbgForm *Form);
+
+  TAction *ActExit, *ActDbgStartStop, *ActDbgStop, *ActDbgStep, *ActNew, *ActSave, *ActSaveAs,
+      *ActOpen, *ActRunTo, *ActAutoRun, *ActColor;
+  TActionList *ActionList;
+  THintRouter *AppProp;
+  TColorDialog *ColorDlg;
+  TIniPropStorage *PropStorage;
+  TIniPropStorage *IniPropStorage1 = nullptr; // the watch window's settings
+  QMenu *MenuFile, *MenuDebug;
+  TFileDialog OpenDialog, SaveDialog;
+  TCodeEditor *ScriptEditor;
+  TCompletionPopup *ScriptCompletion;
+  QLabel *StatusPanel[2];
+  QTimer *RunTimer;
+  QToolBar *ToolBar;
+  QSlider *RunSpeed;
+  QString ScriptFileName;
+
+  void ActionListUpdate();
+  void StatusShort(const QString &S);
+  void StatusLong(const QString &S);
+  void AppPropHint(const QString &Hint);
+  void FormShowHint();
+
+  bool CheckAndSave();
+  bool LoadFile(const QString &FN);
+  void UpdateFileName();
+  void ActNewExecute();
+  void ActOpenExecute();
+  // Both return false only when writing the file failed.
+  bool ActSaveExecute();
+  bool ActSaveAsExecute();
+  void ActExitExecute();
+  void FormCloseQuery(bool &CanClose);
+
+  void ActColorExecute();
+
+protected:
+  void closeEvent(QCloseEvent *Event) override;
+
+private:
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBar();
+  void CreateStatusBar();
+  void CreateEditor();
+  void FormCreate(const QStringList &Args, const QString &IniPath);
+  void CreatePropStorage(const QString &IniPath, bool Restore);
+  bool WriteScript(const QString &FN);
+
+  std::unique_ptr<IScriptPrompts> OwnPrompts;
+  IScriptPrompts *Prompts;
+  std::unique_ptr<TEditorService> EditorService;
+  std::unique_ptr<TTimerService> TimerService;
+  std::unique_ptr<TSpeedService> SpeedService;
+  std::unique_ptr<TViewService> ViewService;
+  QAction *RunSpeedItem;
+};
+
+extern TScript *Script;
+extern TDbgForm *DbgForm;

@@ -1,0 +1,13 @@
+// Reading and writing script files; failures come back as the message the
+// error display shows.
+#pragma once
+
+#include "scriptfile/scriptfile.h"
+
+#include <QString>
+#include <optional>
+
+// On failure the lines are left as they were.
+std::optional<QString> ReadScriptFile(const QString &Path, TScriptLines &Lines);
+// Writes through a temporary file, so a failed write leaves the old file whole.
+std::optional<QString> WriteScriptFile(const QString &Path, const TScriptLines &Lines);

@@ -1,0 +1,51 @@
+#include "ui/script_editor/script_prompts.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+QStringList NameFilters(const QString &Filter) {
+  QStringList Parts = Filter.split('|');
+  QStringList Filters;
+  for (int I = 0; I + 1 < Parts.size(); I += 2) {
+    QString Pattern = Parts[I + 1] == "*.*" ? "*" : Parts[I + 1];
+    Filters << QString("%1 (%2)").arg(Parts[I], Pattern.replace(';', ' '));
+  }
+  return Filters;
+}
+
+static bool RunFileDialog(QWidget *Parent, TFileDialog &Dialog, QFileDialog::AcceptMode Mode) {
+  QFileDialog Box(Parent, QString(), Dialog.InitialDir);
+  Box.setAcceptMode(Mode);
+  Box.setFileMode(Mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                  : QFileDialog::AnyFile);
+  Box.setViewMode(QFileDialog::Detail);
+  Box.setOption(QFileDialog::DontUseNativeDialog);
+  Box.setNameFilters(NameFilters(Dialog.Filter));
+  if (!Dialog.FileName.isEmpty()) Box.selectFile(Dialog.FileName);
+  if (Box.exec() != QDialog::Accepted || Box.selectedFiles().isEmpty()) return false;
+  Dialog.FileName = Box.selectedFiles().first();
+  return true;
+}
+
+bool TQtScriptPrompts::OpenFileName(QWidget *Parent, TFileDialog &Dialog) {
+  return RunFileDialog(Parent, Dialog, QFileDialog::AcceptOpen);
+}
+
+bool TQtScriptPrompts::SaveFileName(QWidget *Parent, TFileDialog &Dialog) {
+  return RunFileDialog(Parent, Dialog, QFileDialog::AcceptSave);
+}
+
+TSaveAnswer TQtScriptPrompts::AskSave(QWidget *Parent, const QString &Caption,
+                                      const QString &Text) {
+  switch (QMessageBox::warning(Parent, Caption, Text,
+                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+  case QMessageBox::Yes: return TSaveAnswer::Yes;
+  case QMessageBox::Cancel: return TSaveAnswer::Cancel;
+  default: return TSaveAnswer::No;
+  }
+}
+
+void TQtScriptPrompts::ShowError(QWidget *Parent, const QString &Message) {
+  QMessageBox::critical(Parent, QCoreApplication::applicationName(), Message);
+}

@@ -1,0 +1,75 @@
+// A main window on a temporary settings file, whose modal parts are answered in code.
+#pragma once
+
+#include "ui/script_editor/script.h"
+#include "ui/widgets/action_list.h"
+#include "ui/widgets/code_editor.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Each dialog takes the next queued file name; an empty queue cancels, as does an empty name.
+struct TFakePrompts : IScriptPrompts {
+  std::deque<QString> OpenFiles, SaveFiles;
+  std::deque<TSaveAnswer> Answers;
+  QStringList Errors;
+  int Questions = 0, Dialogs = 0;
+  QString Caption, Text;
+  TFileDialog Shown;
+
+  bool OpenFileName(QWidget *, TFileDialog &D) override { return Pick(OpenFiles, D); }
+  bool SaveFileName(QWidget *, TFileDialog &D) override { return Pick(SaveFiles, D); }
+  TSaveAnswer AskSave(QWidget *, const QString &C, const QString &T) override {
+    Questions++;
+    Caption = C;
+    Text = T;
+    if (Answers.empty()) return TSaveAnswer::Cancel;
+    TSaveAnswer A = Answers.front();
+    Answers.pop_front();
+    return A;
+  }
+  void ShowError(QWidget *, const QString &M) override { Errors << M; }
+
+  bool Pick(std::deque<QString> &Queue, TFileDialog &D) {
+    Dialogs++;
+    Shown = D;
+    if (Queue.empty()) return false;
+    QString Name = Queue.front();
+    Queue.pop_front();
+    if (Name.isEmpty()) return false;
+    D.FileName = Name;
+    return true;
+  }
+};
+
+class ScriptTest : public ::testing::Test {
+protected:
+  QTemporaryDir Dir;
+  TFakePrompts Prompts;
+  std::unique_ptr<TScript> W;
+
+  TScript &Make(const QStringList &Args = {}) {
+    W = std::make_unique<TScript>(
+        TScriptStart{QStringList{"zscript-studio"} + Args, Ini(), &Prompts});
+    return *W;
+  }
+  QString Ini() const { return Dir.filePath("zscript-studio.ini"); }
+  QString Path(const QString &Name) const { return Dir.filePath(Name); }
+  TCodeEditor &Editor() const { return *W->ScriptEditor; }
+  void Update() const { W->ActionList->RunUpdate(); }
+  std::vector<std::string> Lines() const { return W->ScriptEditor->Lines(); }
+
+  static std::string ReadBytes(const QString &Path) {
+    QFile F(Path);
+    if (!F.open(QIODevice::ReadOnly)) return "<missing>";
+    return F.readAll().toStdString();
+  }
+  static void WriteBytes(const QString &Path, const std::string &Bytes) {
+    QFile F(Path);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write(Bytes.data(), qint64(Bytes.size()));
+  }
+};

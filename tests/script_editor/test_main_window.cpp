@@ -1,0 +1,244 @@
+#include "gui_main.h"
+#include "script_fixture.h"
+#include "ui/dbgview/dbg_form.h"
+
+#include <QEnterEvent>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolTip>
+
+namespace {
+
+struct TStates {
+  bool StartStop, Checked;
+  QString Caption;
+  bool Step, RunTo, AutoRun, Pause, Save, SaveAs, Color, Slider;
+  QString Status;
+  friend bool operator==(const TStates &, const TStates &) = default;
+  friend std::ostream &operator<<(std::ostream &Out, const TStates &S) {
+    return Out << S.StartStop << S.Checked << S.Caption.toStdString() << " step" << S.Step
+               << S.RunTo << S.AutoRun << " pause" << S.Pause << " save" << S.Save << S.SaveAs
+               << " color" << S.Color << " slider" << S.Slider << " " << S.Status.toStdString();
+  }
+};
+
+class MainWindowTest : public ScriptTest {
+protected:
+  TStates States() {
+    Update();
+    // The toolbar shows or hides the slider when it next lays itself out.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return {W->ActDbgStartStop->isEnabled(), W->ActDbgStartStop->isChecked(),
+            W->ActDbgStartStop->text(),      W->ActDbgStep->isEnabled(),
+            W->ActRunTo->isEnabled(),        W->ActAutoRun->isEnabled(),
+            W->ActDbgStop->isEnabled(),      W->ActSave->isEnabled(),
+            W->ActSaveAs->isEnabled(),       W->ActColor->isEnabled(),
+            W->RunSpeed->isVisible(),        W->StatusPanel[0]->text()};
+  }
+  void Show() {
+    W->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+    Editor().setFocus();
+  }
+  // Lets the run timer tick until Done holds; bounded so a fault fails instead of hanging.
+  template <class F> void RunUntil(F Done) {
+    for (int I = 0; I < 100000 && !Done(); I++)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  void Key(QKeyCombination K) { QTest::keyClick(&Editor(), K.key(), K.keyboardModifiers()); }
+  QColor LineBackground(int Line) {
+    QTextCursor C(Editor().document()->findBlockByNumber(Line - 1));
+    int Y = Editor().cursorRect(C).center().y();
+    return Editor().viewport()->grab().toImage().pixelColor(Editor().viewport()->width() - 4, Y);
+  }
+};
+
+TEST_F(MainWindowTest, OpensAsDesigned) {
+  Make();
+  EXPECT_EQ(W->pos(), QPoint(569, 242));
+  EXPECT_EQ(W->size(), QSize(488, 267));
+  EXPECT_EQ(Lines(), std::vector<std::string>{"r"});
+  EXPECT_EQ(W->windowTitle(), "Script [noname]");
+  EXPECT_EQ(Editor().statusTip(), "Script commands");
+  Show();
+  EXPECT_EQ(W->ToolBar->height(), 32);
+  EXPECT_EQ(W->statusBar()->height(), 23);
+}
+
+TEST_F(MainWindowTest, ThreeStatesSetTheActions) {
+  Make();
+  Show();
+  W->RunSpeed->setValue(0); // a slow timer never ticks during the test
+  EXPECT_EQ(States(), (TStates{true, false, "Start", false, false, false, false, false, true, true,
+                               false, "Edit"}));
+  W->ActDbgStartStop->Execute();
+  EXPECT_EQ(States(), (TStates{true, true, "Stop", true, true, true, false, false, true, false,
+                               false, "Debug"}));
+  W->ActAutoRun->Execute();
+  EXPECT_EQ(States(), (TStates{true, true, "Stop", false, false, false, true, false, true, false,
+                               true, "Debug"}));
+  W->ActDbgStartStop->Execute();
+  EXPECT_EQ(States(), (TStates{true, false, "Start", false, false, false, false, false, true, true,
+                               false, "Edit"}));
+}
+
+TEST_F(MainWindowTest, BlankTextDisablesStartAndSaveAs) {
+  Make();
+  for (std::vector<std::string> Blank :
+       {std::vector<std::string>{}, {""}, {" \t", "", "\x01\x1f  "}}) {
+    Editor().SetLines(Blank);
+    TStates S = States();
+    EXPECT_FALSE(S.StartStop);
+    EXPECT_FALSE(S.SaveAs);
+  }
+  Editor().SetLines({"  ", " x"});
+  EXPECT_TRUE(States().StartStop);
+}
+
+TEST_F(MainWindowTest, DebugKeysRunNothingInEditMode) {
+  Make();
+  Show();
+  Update();
+  for (auto K : {Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_F11})
+    Key(K);
+  EXPECT_FALSE(W->DbgMode);
+  EXPECT_EQ(W->CurStr, 0);
+  EXPECT_FALSE(W->RunTimer->isActive());
+}
+
+TEST_F(MainWindowTest, ShortcutsReachActionsWhileEditorHasFocus) {
+  Make();
+  Editor().SetLines({"CLR", "PM=00", "PNT", ""});
+  Show();
+  W->ActDbgStartStop->Execute();
+  Update();
+  Key(Qt::Key_F8);
+  EXPECT_EQ(W->CurStr, 2);
+  Key(Qt::Key_F10);
+  EXPECT_TRUE(W->RunTimer->isActive());
+  Update();
+  Key(Qt::Key_F11);
+  EXPECT_FALSE(W->RunTimer->isActive());
+  W->ScriptFileName = Path("keys.sc");
+  Editor().SetModified(true);
+  Update();
+  Key(Qt::CTRL | Qt::Key_S);
+  EXPECT_EQ(ReadBytes(Path("keys.sc")), "CLR\r\nPM=00\r\nPNT\r\n\r\n");
+}
+
+TEST_F(MainWindowTest, CtrlNSplitsTheLineInsteadOfNew) {
+  Make();
+  Editor().SetLines({"PB=FF PM=00"});
+  Show();
+  QTextCursor C = Editor().textCursor();
+  C.setPosition(5);
+  Editor().setTextCursor(C);
+  Key(Qt::CTRL | Qt::Key_N);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"PB=FF", " PM=00"}));
+  EXPECT_EQ(Editor().textCursor().position(), 5);
+  EXPECT_EQ(Prompts.Questions, 0);
+  EXPECT_EQ(W->windowTitle(), "Script [noname]");
+}
+
+TEST_F(MainWindowTest, StepsMoveTheCaretAndColourTheLine) {
+  Make();
+  TDbgForm Form(*W);
+  W->AttachDbgForm(&Form);
+  Editor().SetLines({"CLR", "PB=FF PM=00", "WT=01"});
+  Show();
+  W->ActDbgStartStop->Execute();
+  EXPECT_TRUE(Form.isVisible());
+  EXPECT_TRUE(Editor().isReadOnly());
+  W->ActDbgStep->Execute();
+  EXPECT_EQ(Editor().CaretRow(), 2);
+  EXPECT_EQ(LineBackground(2), QColor(0, 0, 255));
+  EXPECT_EQ(LineBackground(1), Editor().palette().color(QPalette::Base));
+  W->ActDbgStep->Execute();
+  EXPECT_EQ(W->Pixel[0].Bright, 0xFF);
+  W->ActDbgStep->Execute();
+  EXPECT_FALSE(W->DbgMode);
+  EXPECT_FALSE(Form.isVisible());
+  EXPECT_FALSE(Editor().isReadOnly());
+  EXPECT_EQ(Editor().CaretRow(), 1);
+  EXPECT_EQ(States().Status, "Edit");
+}
+
+TEST_F(MainWindowTest, RunToLineStopsBeforeTheTarget) {
+  Make();
+  Editor().SetLines({"CLR", "V0+01", "V0+01", "V0+01", "V0+01", "V0+01", ""});
+  Show();
+  W->RunSpeed->setValue(4);
+  W->ActDbgStartStop->Execute();
+  W->ActDbgStep->Execute();
+  Editor().SetCaretRow(5);
+  Update();
+  Key(Qt::Key_F9);
+  EXPECT_EQ(LineBackground(5), QColor(255, 0, 0));
+  RunUntil([&] { return !W->RunTimer->isActive(); });
+  EXPECT_TRUE(W->DbgMode);
+  EXPECT_EQ(W->CurStr, 5);
+  EXPECT_EQ(W->CurV[0], 3);
+  EXPECT_EQ(W->ToStr, 0);
+  EXPECT_EQ(Editor().CaretRow(), 5);
+  EXPECT_EQ(LineBackground(5), QColor(0, 0, 255));
+}
+
+TEST_F(MainWindowTest, AutoRunEndsDebugModeAtTheEnd) {
+  Make();
+  Editor().SetLines({"V0+01", "WT=02", "V0+01", ""});
+  Show();
+  W->RunSpeed->setValue(4);
+  W->ActDbgStartStop->Execute();
+  Update();
+  Key(Qt::Key_F10);
+  EXPECT_TRUE(States().Slider);
+  RunUntil([&] { return !W->DbgMode; });
+  EXPECT_FALSE(W->DbgMode);
+  EXPECT_FALSE(W->RunTimer->isActive());
+  EXPECT_EQ(W->CurV[0], 2);
+  EXPECT_EQ(Editor().CaretRow(), 1);
+}
+
+TEST_F(MainWindowTest, SliderChangesARunningInterval) {
+  Make();
+  W->RunSpeed->setValue(0);
+  W->ActDbgStartStop->Execute();
+  W->ActAutoRun->Execute();
+  EXPECT_EQ(W->RunTimer->interval(), 1000);
+  W->RunSpeed->setValue(4);
+  EXPECT_EQ(W->RunTimer->interval(), 1);
+  EXPECT_TRUE(W->RunTimer->isActive());
+}
+
+TEST_F(MainWindowTest, HintsReachPanelOneAndNoTooltipShows) {
+  Make();
+  Show();
+  auto Enter = [&](QWidget *Widget) {
+    QEnterEvent E(QPointF(1, 1), QPointF(1, 1), Widget->mapToGlobal(QPointF(1, 1)));
+    QApplication::sendEvent(Widget, &E);
+    return W->StatusPanel[1]->text();
+  };
+  EXPECT_EQ(Enter(Editor().viewport()), "Script commands");
+  EXPECT_EQ(Enter(W->statusBar()), "Сведения об объекте под курсором");
+  EXPECT_EQ(Enter(W->ToolBar->widgetForAction(W->ActOpen)), "Open script file from disk");
+  EXPECT_EQ(Enter(W->ToolBar), "");
+  emit W->menuBar()->hovered(W->MenuFile->menuAction());
+  EXPECT_EQ(W->StatusPanel[1]->text(), "Файловые команды");
+
+  QWidget *Button = W->ToolBar->widgetForAction(W->ActDbgStep);
+  QHelpEvent Tip(QEvent::ToolTip, QPoint(2, 2), Button->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(Button, &Tip);
+  EXPECT_FALSE(QToolTip::isVisible());
+}
+
+} // namespace
+
+ZS_GUI_TEST_MAIN

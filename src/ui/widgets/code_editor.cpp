@@ -1,0 +1,298 @@
+#include "ui/widgets/code_editor.h"
+
+#include "ui/widgets/byte_text.h"
+#include "ui/widgets/editor_gutter.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTextBlock>
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+enum class TKeyCommand { None, InsertLine, ToggleBookmark, GotoBookmark };
+
+struct TKeyHit {
+  TKeyCommand Command = TKeyCommand::None;
+  int Mark = 0;
+};
+
+} // namespace
+
+// The digit of a digit-row key, or -1; Shift gives the US-layout symbols of that row.
+static int DigitOf(int Key, bool Shifted) {
+  if (Key >= Qt::Key_0 && Key <= Qt::Key_9) return Key - Qt::Key_0;
+  constexpr std::string_view cShiftedDigits = ")!@#$%^&*(";
+  const size_t At = Shifted && Key < 128 ? cShiftedDigits.find(char(Key)) : std::string_view::npos;
+  return At == std::string_view::npos ? -1 : int(At);
+}
+
+// The keys the editor takes before any application shortcut.
+static TKeyHit KeyCommand(const QKeyEvent &E) {
+  const Qt::KeyboardModifiers Mods = E.modifiers() & ~Qt::KeypadModifier;
+  const Qt::KeyboardModifiers CtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+  if (Mods == Qt::ControlModifier && E.key() == Qt::Key_N) return {TKeyCommand::InsertLine};
+  const int Digit = DigitOf(E.key(), Mods == CtrlShift);
+  if (Digit < 0) return {};
+  if (Mods == Qt::ControlModifier) return {TKeyCommand::GotoBookmark, Digit};
+  if (Mods == CtrlShift) return {TKeyCommand::ToggleBookmark, Digit};
+  return {};
+}
+
+static TLineChange ChangeOf(const QTextBlock &B) {
+  const int S = B.userState();
+  return S == int(TLineChange::Unsaved) || S == int(TLineChange::Saved) ? TLineChange(S)
+                                                                        : TLineChange::None;
+}
+
+// True when a block from From through To (the end when To is invalid) has a character above 32.
+static bool HasNonBlank(QTextBlock From, const QTextBlock &To) {
+  for (QTextBlock B = From; B.isValid(); B = B.next()) {
+    const QString Text = B.text();
+    if (std::any_of(Text.begin(), Text.end(), [](QChar C) { return C.unicode() > 32; }))
+      return true;
+    if (B == To) break;
+  }
+  return false;
+}
+
+TCodeEditor::TCodeEditor(QWidget *Parent)
+    : QPlainTextEdit(Parent), Gutter(new TEditorGutter(*this)) {
+  QFont F(QStringLiteral("Courier New"));
+  F.setStyleHint(QFont::TypeWriter);
+  F.setFixedPitch(true);
+  F.setPixelSize(13);
+  F.setStyleStrategy(QFont::NoAntialias);
+  setFont(F);
+  setTabStopDistance(3 * QFontMetricsF(F).horizontalAdvance(QLatin1Char(' ')));
+  setLineWrapMode(NoWrap);
+  connect(document(), &QTextDocument::contentsChange, this, &TCodeEditor::TextChanged);
+  connect(this, &QPlainTextEdit::blockCountChanged, this, &TCodeEditor::PlaceGutter);
+  connect(this, &QPlainTextEdit::updateRequest, Gutter, &TEditorGutter::FollowView);
+  PlaceGutter();
+}
+
+void TCodeEditor::SetLines(const std::vector<std::string> &Lines) {
+  QString Text;
+  for (size_t I = 0; I < Lines.size(); ++I) {
+    if (I) Text += QLatin1Char('\n');
+    Text += BytesToText(Lines[I]);
+  }
+  setPlainText(Text);
+  for (QTextBlock B = document()->begin(); B.isValid(); B = B.next())
+    B.setUserState(int(TLineChange::None));
+  NoLines = Lines.empty();
+  Bookmarks = {};
+  document()->setModified(false);
+  Gutter->update();
+}
+
+std::vector<std::string> TCodeEditor::Lines() const {
+  std::vector<std::string> Out;
+  if (NoLines) return Out;
+  Out.reserve(size_t(document()->blockCount()));
+  for (QTextBlock B = document()->begin(); B.isValid(); B = B.next())
+    Out.push_back(TextToBytes(B.text()));
+  return Out;
+}
+
+int TCodeEditor::LineCount() const {
+  return NoLines ? 0 : document()->blockCount();
+}
+
+std::string TCodeEditor::LineBytes(int Index) const {
+  if (Index < 0 || Index >= LineCount()) return {};
+  return TextToBytes(document()->findBlockByNumber(Index).text());
+}
+
+bool TCodeEditor::Modified() const {
+  return document()->isModified();
+}
+
+void TCodeEditor::SetModified(bool M) {
+  document()->setModified(M);
+}
+
+void TCodeEditor::MarkSaved() {
+  for (QTextBlock B = document()->begin(); B.isValid(); B = B.next())
+    if (ChangeOf(B) == TLineChange::Unsaved) B.setUserState(int(TLineChange::Saved));
+  Gutter->update();
+}
+
+TLineChange TCodeEditor::LineChange(int Index) const {
+  return ChangeOf(document()->findBlockByNumber(Index));
+}
+
+int TCodeEditor::CaretRow() const {
+  return textCursor().blockNumber() + 1;
+}
+
+void TCodeEditor::SetCaretRow(int Row) {
+  Row = std::clamp(Row, 1, std::max(1, LineCount()));
+  setTextCursor(QTextCursor(document()->findBlockByNumber(Row - 1)));
+  ensureCursorVisible();
+}
+
+void TCodeEditor::RepaintNow() {
+  viewport()->repaint();
+}
+
+void TCodeEditor::InvalidateView() {
+  viewport()->update();
+}
+
+void TCodeEditor::InsertAtCaret(const QString &Text) {
+  QTextCursor C = textCursor();
+  C.clearSelection();
+  C.insertText(Text);
+  setTextCursor(C);
+}
+
+void TCodeEditor::ClearAll() {
+  QTextCursor C(document());
+  C.select(QTextCursor::Document);
+  C.removeSelectedText();
+  setTextCursor(C);
+}
+
+void TCodeEditor::SetHideSelection(bool Hide) {
+  // The text control draws the selection of an unfocused editor in the inactive colours.
+  const QPalette Normal = QApplication::palette(this);
+  QPalette P = palette();
+  P.setBrush(QPalette::Inactive, QPalette::Highlight,
+             Normal.brush(QPalette::Inactive, Hide ? QPalette::Base : QPalette::Highlight));
+  P.setBrush(QPalette::Inactive, QPalette::HighlightedText,
+             Normal.brush(QPalette::Inactive, Hide ? QPalette::Text : QPalette::HighlightedText));
+  setPalette(P);
+}
+
+void TCodeEditor::SetLineColors(TLineColors Fn) {
+  LineColors = std::move(Fn);
+  viewport()->update();
+}
+
+void TCodeEditor::ToggleBookmark(int N) {
+  if (N < 0 || N >= cBookmarks) return;
+  if (BookmarkLine(N) == CaretRow()) {
+    Bookmarks[N] = QTextCursor();
+  } else {
+    Bookmarks[N] = QTextCursor(document());
+    Bookmarks[N].setPosition(textCursor().position());
+  }
+  Gutter->update();
+}
+
+void TCodeEditor::GotoBookmark(int N) {
+  if (BookmarkLine(N) == 0) return;
+  QTextCursor C = textCursor();
+  C.setPosition(Bookmarks[N].position());
+  setTextCursor(C);
+  ensureCursorVisible();
+}
+
+int TCodeEditor::BookmarkLine(int N) const {
+  if (N < 0 || N >= cBookmarks || Bookmarks[N].isNull()) return 0;
+  return Bookmarks[N].blockNumber() + 1;
+}
+
+void TCodeEditor::ForEachVisibleBlock(
+    int Bottom, const std::function<void(const QTextBlock &, const QRectF &)> &Fn) const {
+  const QPointF Offset = contentOffset();
+  for (QTextBlock B = firstVisibleBlock(); B.isValid(); B = B.next()) {
+    const QRectF R = blockBoundingGeometry(B).translated(Offset);
+    if (R.top() > Bottom) break;
+    if (B.isVisible()) Fn(B, R);
+  }
+}
+
+bool TCodeEditor::event(QEvent *E) {
+  if (E->type() == QEvent::ShortcutOverride &&
+      KeyCommand(*static_cast<QKeyEvent *>(E)).Command != TKeyCommand::None) {
+    E->accept();
+    return true;
+  }
+  return QPlainTextEdit::event(E);
+}
+
+void TCodeEditor::keyPressEvent(QKeyEvent *E) {
+  const TKeyHit Hit = KeyCommand(*E);
+  switch (Hit.Command) {
+  case TKeyCommand::None: QPlainTextEdit::keyPressEvent(E); return;
+  case TKeyCommand::InsertLine: InsertLine(); break;
+  case TKeyCommand::ToggleBookmark: ToggleBookmark(Hit.Mark); break;
+  case TKeyCommand::GotoBookmark: GotoBookmark(Hit.Mark); break;
+  }
+  E->accept();
+}
+
+void TCodeEditor::InsertLine() {
+  if (isReadOnly()) return;
+  QTextCursor C = textCursor();
+  C.insertBlock();
+  C.setPosition(C.position() - 1);
+  setTextCursor(C);
+}
+
+void TCodeEditor::paintEvent(QPaintEvent *E) {
+  QPlainTextEdit::paintEvent(E);
+  if (LineColors) PaintLineColors(E->rect());
+}
+
+void TCodeEditor::PaintLineColors(const QRect &Area) {
+  QPainter P(viewport());
+  const auto Ctx = getPaintContext();
+  const bool ShowCaret = textInteractionFlags() & (Qt::TextEditable | Qt::TextSelectableByKeyboard);
+  const qreal OffsetX = contentOffset().x();
+  ForEachVisibleBlock(Area.bottom(), [&](const QTextBlock &B, const QRectF &R) {
+    QColor FG, BG;
+    if (!LineColors(B.blockNumber() + 1, FG, BG)) return;
+    P.fillRect(QRectF(0, R.top(), viewport()->width(), R.height()), BG);
+    P.setPen(FG);
+    const QPointF At(OffsetX, R.top());
+    B.layout()->draw(&P, At);
+    if (ShowCaret && B.contains(Ctx.cursorPosition))
+      B.layout()->drawCursor(&P, At, Ctx.cursorPosition - B.position(), cursorWidth());
+  });
+}
+
+void TCodeEditor::resizeEvent(QResizeEvent *E) {
+  QPlainTextEdit::resizeEvent(E);
+  PlaceGutter();
+}
+
+void TCodeEditor::changeEvent(QEvent *E) {
+  QPlainTextEdit::changeEvent(E);
+  // A read-only editor keeps a caret that the keys can move, so a line can still be picked.
+  if (E->type() == QEvent::ReadOnlyChange && isReadOnly())
+    setTextInteractionFlags(textInteractionFlags() | Qt::TextSelectableByKeyboard);
+}
+
+void TCodeEditor::PlaceGutter() {
+  const int Width = Gutter->PreferredWidth();
+  setViewportMargins(Width, 0, 0, 0);
+  const QRect R = contentsRect();
+  Gutter->setGeometry(R.left(), R.top(), Width, R.height());
+}
+
+void TCodeEditor::TextChanged(int Pos, int Removed, int Added) {
+  NoLines = false;
+  const QTextBlock Last = document()->findBlock(Pos + Added);
+  for (QTextBlock B = document()->findBlock(Pos); B.isValid(); B = B.next()) {
+    B.setUserState(int(TLineChange::Unsaved));
+    if (B == Last) break;
+  }
+  UpdateBlank(Pos, Removed, Added);
+}
+
+void TCodeEditor::UpdateBlank(int Pos, int Removed, int Added) {
+  const bool Was = Blank;
+  const QTextBlock First = document()->findBlock(Pos);
+  const QTextBlock Last = document()->findBlock(Pos + Added);
+  if (Blank)
+    Blank = !HasNonBlank(First, Last);
+  else if (Removed > 0)
+    Blank = !HasNonBlank(First, Last) && !HasNonBlank(document()->begin(), QTextBlock());
+  if (Blank != Was) emit BlankChanged(Blank);
+}

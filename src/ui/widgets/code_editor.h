@@ -1,0 +1,87 @@
+// A plain text editor for line-oriented code: the text is kept as byte lines, a gutter shows
+// bookmarks, line numbers and change marks, and a callback may colour whole lines.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TEditorGutter;
+
+enum class TLineChange { None, Unsaved, Saved };
+
+class TCodeEditor : public QPlainTextEdit {
+  Q_OBJECT
+public:
+  using TLineColors = std::function<bool(int Line, QColor &FG, QColor &BG)>;
+  static constexpr int cBookmarks = 10;
+
+  explicit TCodeEditor(QWidget *Parent = nullptr);
+
+  // Replaces the text; clears the modified flag, the undo history, the change marks and the
+  // bookmarks. No lines at all stays distinct from one empty line until the text is edited.
+  void SetLines(const std::vector<std::string> &Lines);
+  std::vector<std::string> Lines() const;
+  int LineCount() const;
+  // Bytes of the 0-based line Index; empty outside the text.
+  std::string LineBytes(int Index) const;
+
+  bool Modified() const;
+  void SetModified(bool M);
+  // Changed lines keep their mark but show it as saved.
+  void MarkSaved();
+  TLineChange LineChange(int Index) const;
+
+  int CaretRow() const;
+  // Puts the caret at the start of Row, clamped to 1..LineCount, and brings it into view.
+  void SetCaretRow(int Row);
+
+  void RepaintNow();
+  void InvalidateView();
+
+  // One undoable edit at the caret; a selection stays in the text, the caret ends after Text.
+  void InsertAtCaret(const QString &Text);
+  // Deletes the whole text as one undoable edit.
+  void ClearAll();
+  // True when the text holds only characters with codes 0..32.
+  bool IsBlank() const { return Blank; }
+
+  void SetHideSelection(bool Hide);
+  // Asked for each painted line (1-based); true paints that line's width in BG with FG text.
+  void SetLineColors(TLineColors Fn);
+
+  void ToggleBookmark(int N);
+  void GotoBookmark(int N);
+  // 1-based line of bookmark N; 0 when it is not set.
+  int BookmarkLine(int N) const;
+
+  // Calls Fn for each block the viewport shows down to Bottom, with its rectangle there.
+  void ForEachVisibleBlock(int Bottom,
+                           const std::function<void(const QTextBlock &, const QRectF &)> &Fn) const;
+
+signals:
+  void BlankChanged(bool Blank);
+
+protected:
+  bool event(QEvent *E) override;
+  void keyPressEvent(QKeyEvent *E) override;
+  void paintEvent(QPaintEvent *E) override;
+  void resizeEvent(QResizeEvent *E) override;
+  void changeEvent(QEvent *E) override;
+
+private:
+  TEditorGutter *Gutter;
+  TLineColors LineColors;
+  std::array<QTextCursor, cBookmarks> Bookmarks;
+  bool NoLines = false;
+  bool Blank = true;
+
+  void TextChanged(int Pos, int Removed, int Added);
+  void UpdateBlank(int Pos, int Removed, int Added);
+  void InsertLine();
+  void PaintLineColors(const QRect &Area);
+  void PlaceGutter();
+};

@@ -1,0 +1,374 @@
+#include "gui_main.h"
+#include "ui/widgets/code_editor.h"
+#include "ui/widgets/editor_gutter.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <set>
+
+using TLines = std::vector<std::string>;
+
+// Caret at Pos with the selection reaching back to Anchor, both counted in the whole text.
+static void Select(TCodeEditor &E, int Anchor, int Pos) {
+  QTextCursor C(E.document());
+  C.setPosition(Anchor);
+  C.setPosition(Pos, QTextCursor::KeepAnchor);
+  E.setTextCursor(C);
+}
+
+static void PlaceCaret(TCodeEditor &E, int Line, int Column) {
+  Select(E, 0, 0);
+  const int Pos = E.document()->findBlockByNumber(Line - 1).position() + Column;
+  Select(E, Pos, Pos);
+}
+
+// A point inside line Line of the viewport, X pixels from its left edge.
+static QPoint InLine(TCodeEditor &E, int Line, int X) {
+  const QTextCursor C(E.document()->findBlockByNumber(Line - 1));
+  return {X, E.cursorRect(C).center().y()};
+}
+
+class CodeEditor : public ::testing::Test {
+protected:
+  TCodeEditor Editor;
+};
+
+TEST_F(CodeEditor, LinesKeepTheirBytesThroughTheDocument) {
+  const TLines Lines = {"\xEF\xBB\xBF"
+                        "CLR",
+                        "\xD0\x9F\xD1\x80\xD0\xB8",
+                        "\xCF\xF0\xE8\xE2\xE5\xF2",
+                        "\x80\xFF \xC0\xAF \xED\xA0\x80",
+                        "a\xE2\x80\xA9"
+                        "b",
+                        "\tPM=00  \t",
+                        ""};
+  Editor.SetLines(Lines);
+  EXPECT_EQ(Editor.LineCount(), 7);
+  EXPECT_EQ(Editor.Lines(), Lines);
+  EXPECT_EQ(Editor.LineBytes(3), Lines[3]);
+  EXPECT_EQ(Editor.LineBytes(7), "");
+  EXPECT_EQ(Editor.LineBytes(-1), "");
+}
+
+TEST_F(CodeEditor, EditingBesideStrayBytesKeepsThem) {
+  Editor.SetLines({"\xFF\xFE", "x"});
+  PlaceCaret(Editor, 1, 2);
+  QTest::keyClicks(&Editor, "ab");
+  QTest::keyClick(&Editor, Qt::Key_Backspace);
+  QTest::keyClick(&Editor, Qt::Key_Backspace);
+  QTest::keyClick(&Editor, Qt::Key_Backspace);
+  EXPECT_EQ(Editor.Lines(), (TLines{"\xFF", "x"}));
+}
+
+TEST_F(CodeEditor, NoLinesStaysDistinctFromOneEmptyLineUntilEdited) {
+  Editor.SetLines({});
+  EXPECT_EQ(Editor.LineCount(), 0);
+  EXPECT_TRUE(Editor.Lines().empty());
+  EXPECT_EQ(Editor.CaretRow(), 1);
+
+  Editor.SetLines({""});
+  EXPECT_EQ(Editor.LineCount(), 1);
+  EXPECT_EQ(Editor.Lines(), TLines{""});
+
+  Editor.SetLines({});
+  QTest::keyClicks(&Editor, "a");
+  EXPECT_EQ(Editor.Lines(), TLines{"a"});
+}
+
+TEST_F(CodeEditor, SetLinesStartsAFreshDocument) {
+  Editor.SetLines({"a", "b"});
+  QTest::keyClicks(&Editor, "x");
+  Editor.ToggleBookmark(1);
+  ASSERT_TRUE(Editor.Modified());
+
+  Editor.SetLines({"c"});
+  EXPECT_FALSE(Editor.Modified());
+  EXPECT_FALSE(Editor.document()->isUndoAvailable());
+  EXPECT_EQ(Editor.LineChange(0), TLineChange::None);
+  EXPECT_EQ(Editor.BookmarkLine(1), 0);
+}
+
+TEST_F(CodeEditor, CaretRowIsClampedToTheText) {
+  Editor.SetLines({"a", "b", "c"});
+  for (auto [Row, Expected] : {std::pair{-5, 1}, {0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 3}, {99, 3}}) {
+    Editor.SetCaretRow(Row);
+    EXPECT_EQ(Editor.CaretRow(), Expected) << "row " << Row;
+  }
+  Editor.SetLines({});
+  Editor.SetCaretRow(5);
+  EXPECT_EQ(Editor.CaretRow(), 1);
+}
+
+TEST_F(CodeEditor, CaretRowIsScrolledIntoView) {
+  Editor.SetLines(TLines(300, "PNT"));
+  Editor.resize(300, 150);
+  Editor.show();
+  for (int Row : {250, 3, 300}) {
+    Editor.SetCaretRow(Row);
+    EXPECT_TRUE(Editor.viewport()->rect().contains(Editor.cursorRect())) << "row " << Row;
+  }
+}
+
+TEST_F(CodeEditor, InsertAtCaretKeepsTheSelectionTextAndIsOneUndoStep) {
+  struct TCase {
+    int Anchor, Pos;
+    std::string Line;
+    int Caret;
+  };
+  for (const TCase &C : {TCase{1, 4, "abcdXYef", 6}, TCase{4, 1, "aXYbcdef", 3}}) {
+    Editor.SetLines({"abcdef"});
+    Select(Editor, C.Anchor, C.Pos);
+    Editor.InsertAtCaret("XY");
+    EXPECT_EQ(Editor.Lines(), TLines{C.Line});
+    EXPECT_EQ(Editor.textCursor().position(), C.Caret);
+    EXPECT_FALSE(Editor.textCursor().hasSelection());
+    EXPECT_TRUE(Editor.Modified());
+    Editor.undo();
+    EXPECT_EQ(Editor.Lines(), TLines{"abcdef"});
+  }
+}
+
+TEST_F(CodeEditor, ClearAllIsOneUndoableEdit) {
+  Editor.SetLines({"CLR", "PNT"});
+  Editor.ClearAll();
+  EXPECT_TRUE(Editor.IsBlank());
+  EXPECT_TRUE(Editor.Modified());
+  Editor.undo();
+  EXPECT_EQ(Editor.Lines(), (TLines{"CLR", "PNT"}));
+
+  Editor.SetLines({});
+  Editor.ClearAll();
+  EXPECT_FALSE(Editor.Modified());
+}
+
+TEST_F(CodeEditor, BlankMeansOnlyCodesUpTo32) {
+  const std::pair<TLines, bool> Cases[] = {
+      {{}, true},
+      {{""}, true},
+      {{" \t\x01\x1F", "", " "}, true},
+      {{"  ", "  a"}, false},
+      {{"\x7F"}, false},
+      {{"\x80"}, false},
+  };
+  for (const auto &[Lines, Blank] : Cases) {
+    Editor.SetLines(Lines);
+    EXPECT_EQ(Editor.IsBlank(), Blank) << ::testing::PrintToString(Lines);
+  }
+}
+
+TEST_F(CodeEditor, BlankFollowsEdits) {
+  QSignalSpy Spy(&Editor, &TCodeEditor::BlankChanged);
+  Editor.SetLines({"  ", "\t"});
+  PlaceCaret(Editor, 2, 1);
+  QTest::keyClicks(&Editor, "x");
+  EXPECT_FALSE(Editor.IsBlank());
+  QTest::keyClick(&Editor, Qt::Key_Return);
+  QTest::keyClicks(&Editor, "y");
+  QTest::keyClick(&Editor, Qt::Key_Backspace);
+  EXPECT_FALSE(Editor.IsBlank()) << "x is still there";
+  QTest::keyClick(&Editor, Qt::Key_Up);
+  QTest::keyClick(&Editor, Qt::Key_End);
+  QTest::keyClick(&Editor, Qt::Key_Backspace);
+  EXPECT_TRUE(Editor.IsBlank());
+  ASSERT_EQ(Spy.count(), 2);
+  EXPECT_FALSE(Spy[0][0].toBool());
+  EXPECT_TRUE(Spy[1][0].toBool());
+}
+
+TEST_F(CodeEditor, ChangeMarksFollowEditsAndSaves) {
+  Editor.SetLines({"a", "b", "c"});
+  PlaceCaret(Editor, 2, 1);
+  QTest::keyClicks(&Editor, "x");
+  EXPECT_EQ(Editor.LineChange(0), TLineChange::None);
+  EXPECT_EQ(Editor.LineChange(1), TLineChange::Unsaved);
+
+  Editor.MarkSaved();
+  PlaceCaret(Editor, 3, 0);
+  QTest::keyClicks(&Editor, "y");
+  EXPECT_EQ(Editor.LineChange(1), TLineChange::Saved);
+  EXPECT_EQ(Editor.LineChange(2), TLineChange::Unsaved);
+  EXPECT_EQ(Editor.LineChange(0), TLineChange::None);
+}
+
+TEST_F(CodeEditor, GutterPaintsNumbersAndChangeBar) {
+  Editor.resize(300, 150);
+  Editor.show();
+  Editor.SetLines({"a", "b", "c"});
+  PlaceCaret(Editor, 2, 1);
+  QTest::keyClicks(&Editor, "x");
+  const int BarX = Editor.viewport()->x() - TEditorGutter::cSeparatorWidth - 2;
+  auto BarAt = [&](int Line) {
+    const QPoint P = InLine(Editor, Line, 0) + Editor.viewport()->pos();
+    return Editor.grab().toImage().pixelColor(BarX, P.y());
+  };
+  EXPECT_EQ(BarAt(2), TEditorGutter::cUnsavedColor);
+  EXPECT_NE(BarAt(1), TEditorGutter::cUnsavedColor);
+  Editor.MarkSaved();
+  EXPECT_EQ(BarAt(2), TEditorGutter::cSavedColor);
+}
+
+TEST_F(CodeEditor, GutterIs47PixelsUpToTwoDigitsAndWidensToFitMore) {
+  Editor.SetLines(TLines(99, ""));
+  EXPECT_EQ(Editor.viewport()->x() - Editor.contentsRect().x(), 47);
+  Editor.SetLines(TLines(10000, ""));
+  const int Digits = 5 * Editor.fontMetrics().horizontalAdvance('9');
+  EXPECT_GE(Editor.viewport()->x() - Editor.contentsRect().x(),
+            TEditorGutter::cMarksWidth + Digits + TEditorGutter::cBarWidth +
+                TEditorGutter::cSeparatorWidth);
+}
+
+TEST_F(CodeEditor, FontIsFixedPitchThirteenPixelsWithTabsOfThree) {
+  const QFont F = Editor.font();
+  EXPECT_EQ(F.family(), "Courier New");
+  EXPECT_EQ(F.pixelSize(), 13);
+  EXPECT_TRUE(QFontInfo(F).fixedPitch());
+  EXPECT_EQ(F.styleStrategy() & QFont::NoAntialias, QFont::NoAntialias);
+  EXPECT_DOUBLE_EQ(Editor.tabStopDistance(),
+                   3 * QFontMetricsF(F).horizontalAdvance(QLatin1Char(' ')));
+  EXPECT_EQ(Editor.lineWrapMode(), QPlainTextEdit::NoWrap);
+}
+
+class LineColors : public CodeEditor, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LineColors, PaintTheWholeWidthOfTheLinesTheCallbackPicks) {
+  const QColor FG(255, 255, 0), BG(0, 0, 255);
+  std::set<int> Asked;
+  Editor.SetLineColors([&](int Line, QColor &F, QColor &B) {
+    Asked.insert(Line);
+    if (Line != 2) return false;
+    F = FG, B = BG;
+    return true;
+  });
+  Editor.SetLines({"CLR", "WWWWWWWW", "PNT"});
+  Editor.setReadOnly(GetParam());
+  Editor.resize(300, 150);
+  Editor.show();
+  Asked.clear();
+  const QImage Img = Editor.viewport()->grab().toImage();
+
+  EXPECT_EQ(Asked, (std::set<int>{1, 2, 3}));
+  const int Right = Editor.viewport()->width() - 3;
+  EXPECT_EQ(Img.pixelColor(InLine(Editor, 2, Right)), BG);
+  EXPECT_EQ(Img.pixelColor(InLine(Editor, 2, 1)), BG);
+  EXPECT_NE(Img.pixelColor(InLine(Editor, 1, Right)), BG);
+  int Text = 0;
+  for (int X = 0; X < 80; ++X)
+    for (int Dy = -4; Dy <= 4; ++Dy)
+      Text += Img.pixelColor(InLine(Editor, 2, X) + QPoint(0, Dy)) == FG;
+  EXPECT_GT(Text, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadOnly, LineColors, ::testing::Bool());
+
+class FocusedEditor : public ::testing::Test {
+protected:
+  QWidget Window;
+  TCodeEditor *Editor = new TCodeEditor(&Window);
+  QPlainTextEdit *Other = new QPlainTextEdit(&Window);
+
+  FocusedEditor() {
+    auto *L = new QVBoxLayout(&Window);
+    L->addWidget(Editor);
+    L->addWidget(Other);
+    Window.resize(400, 300);
+    Window.show();
+    Window.activateWindow();
+    Editor->setFocus();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&Window));
+    EXPECT_TRUE(Editor->hasFocus());
+  }
+  // True when an application-wide action with this shortcut ran on the key.
+  bool ActionRuns(QKeyCombination Key) {
+    QAction A(&Window);
+    A.setShortcut(Key);
+    A.setShortcutContext(Qt::ApplicationShortcut);
+    Window.addAction(&A);
+    bool Ran = false;
+    QObject::connect(&A, &QAction::triggered, [&] { Ran = true; });
+    QTest::keyClick(Editor, Key.key(), Key.keyboardModifiers());
+    return Ran;
+  }
+};
+
+TEST_F(FocusedEditor, TakesItsOwnKeysBeforeActionsAndLeavesTheOthers) {
+  const std::pair<QKeyCombination, bool> Cases[] = {
+      {Qt::CTRL | Qt::Key_N, false},
+      {Qt::CTRL | Qt::Key_4, false},
+      {Qt::CTRL | Qt::SHIFT | Qt::Key_4, false},
+      {Qt::CTRL | Qt::Key_O, true},
+      {Qt::CTRL | Qt::Key_S, true},
+      {Qt::Key_F8, true},
+      {Qt::Key_F9, true},
+      {Qt::Key_F10, true},
+      {Qt::Key_F11, true},
+      {Qt::CTRL | Qt::Key_Space, true},
+  };
+  for (const auto &[Key, Runs] : Cases)
+    EXPECT_EQ(ActionRuns(Key), Runs) << QKeySequence(Key).toString().toStdString();
+}
+
+TEST_F(FocusedEditor, CtrlNBreaksTheLineAndKeepsTheCaret) {
+  Editor->SetLines({"abcdef"});
+  PlaceCaret(*Editor, 1, 3);
+  QTest::keyClick(Editor, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(Editor->Lines(), (TLines{"abc", "def"}));
+  EXPECT_EQ(Editor->CaretRow(), 1);
+  EXPECT_EQ(Editor->textCursor().position(), 3);
+  Editor->undo();
+  EXPECT_EQ(Editor->Lines(), TLines{"abcdef"});
+
+  Editor->setReadOnly(true);
+  QTest::keyClick(Editor, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(Editor->Lines(), TLines{"abcdef"});
+}
+
+TEST_F(FocusedEditor, BookmarkKeysToggleAndGoTo) {
+  Editor->SetLines({"a", "b", "c", "d"});
+  PlaceCaret(*Editor, 2, 0);
+  QTest::keyClick(Editor, Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Editor->BookmarkLine(3), 2);
+  PlaceCaret(*Editor, 1, 0);
+  QTest::keyClick(Editor, Qt::Key_Return);
+  EXPECT_EQ(Editor->BookmarkLine(3), 3) << "the mark moves with its line";
+
+  PlaceCaret(*Editor, 5, 0);
+  QTest::keyClick(Editor, Qt::Key_3, Qt::ControlModifier);
+  EXPECT_EQ(Editor->CaretRow(), 3);
+  QTest::keyClick(Editor, Qt::Key_NumberSign, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Editor->BookmarkLine(3), 0) << "Shift+3 arrives as # on a US keyboard";
+  QTest::keyClick(Editor, Qt::Key_7, Qt::ControlModifier);
+  EXPECT_EQ(Editor->CaretRow(), 3) << "an unset mark goes nowhere";
+}
+
+TEST_F(FocusedEditor, HiddenSelectionIsNotDrawnWithoutFocus) {
+  Editor->SetLines({"WWWWWWWWWWWW"});
+  Select(*Editor, 0, 12);
+  auto HighlightPixels = [&] {
+    const QColor H = Editor->palette().color(QPalette::Active, QPalette::Highlight);
+    const QImage Img = Editor->viewport()->grab().toImage();
+    int N = 0;
+    for (int X = 0; X < 60; ++X)
+      N += Img.pixelColor(InLine(*Editor, 1, X)) == H;
+    return N;
+  };
+  ASSERT_GT(HighlightPixels(), 0);
+  Other->setFocus();
+  ASSERT_FALSE(Editor->hasFocus());
+  Editor->SetHideSelection(true);
+  EXPECT_EQ(HighlightPixels(), 0);
+  Editor->setFocus();
+  EXPECT_GT(HighlightPixels(), 0);
+}
+
+TEST_F(FocusedEditor, ReadOnlyEditorStillMovesItsCaretByKeys) {
+  Editor->SetLines({"a", "b"});
+  Editor->setReadOnly(true);
+  QTest::keyClick(Editor, Qt::Key_Down);
+  EXPECT_EQ(Editor->CaretRow(), 2);
+}
+
+ZS_GUI_TEST_MAIN

@@ -13,6 +13,8 @@ constexpr int cExitUsage = 2;
 
 void AddTraceCommand(CLI::App &Root, TCommand &Chosen);
 void AddRunCommand(CLI::App &Root, TCommand &Chosen);
+void AddCheckCommand(CLI::App &Root, TCommand &Chosen);
+void AddRenderCommand(CLI::App &Root, TCommand &Chosen);
 
 inline int Fail(const std::string &Message) {
   std::cerr << "zscript: " << Message << '\n';

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <png.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -193,11 +194,85 @@ TEST_F(CliTest, ProblemsAreOneLineOnStderrAndExitTwo) {
   }
 }
 
+TEST_F(CliTest, CheckReportsLikeACompilerAndSetsTheExitStatus) {
+  std::string Bad = Script("PNT pnt\nWT=5\n\n", "bad.sc"), Good = Script("PNT\n\n", "good.sc");
+  TResult R = Zscript("check " + Good + " " + Bad);
+  EXPECT_EQ(R.Code, 1);
+  EXPECT_EQ(R.Out, Bad +
+                       ":1:5: warning: \"pnt\" is not a command and is skipped; did you mean "
+                       "\"PNT\"?\n" +
+                       Bad + ":2:1: warning: WT= does nothing: invalid byte \"5\"\n");
+  EXPECT_EQ(Zscript("check --quiet " + Bad).Out, "2\n");
+  EXPECT_EQ(Zscript("check " + Good).Code, 0);
+  TResult Missing = Zscript("check " + Good + " " + (Dir / "none.sc").string());
+  EXPECT_EQ(Missing.Code, 2);
+  EXPECT_NE(Missing.Err.find("No such file or directory"), std::string::npos);
+}
+
+TEST_F(CliTest, ExamplesAreClean) {
+  int Count = 0;
+  for (const auto &E : fs::directory_iterator(EXAMPLES_DIR)) {
+    if (E.path().extension() != ".sc") continue;
+    Count++;
+    TResult R = Zscript("check " + E.path().string());
+    EXPECT_EQ(R.Code, 0) << R.Out;
+  }
+  EXPECT_GT(Count, 0);
+}
+
+struct TPicture {
+  png_uint_32 Width = 0, Height = 0;
+  std::vector<png_byte> Rgb;
+  std::string At(png_uint_32 X, png_uint_32 Y) const {
+    char Hex[8];
+    const png_byte *P = &Rgb[(Y * Width + X) * 3];
+    std::snprintf(Hex, sizeof Hex, "%02X%02X%02X", P[0], P[1], P[2]);
+    return Hex;
+  }
+};
+
+TPicture ReadPng(const std::string &Path) {
+  png_image Image = {};
+  Image.version = PNG_IMAGE_VERSION;
+  TPicture Pic;
+  if (!png_image_begin_read_from_file(&Image, Path.c_str())) return Pic;
+  Image.format = PNG_FORMAT_RGB;
+  Pic.Rgb.resize(PNG_IMAGE_SIZE(Image));
+  if (png_image_finish_read(&Image, nullptr, Pic.Rgb.data(), 0, nullptr)) {
+    Pic.Width = Image.width;
+    Pic.Height = Image.height;
+  }
+  return Pic;
+}
+
+TEST_F(CliTest, RenderDrawsOneRowOfCellsPerFrame) {
+  std::string S = Script("CLR PC=FF0000 PF=10 PM=00 PC=0000FF PM=1F WT=03\nRPT PNT INF\n\n");
+  std::string Png = (Dir / "out.png").string();
+  TResult R = Zscript("render " + S + " -o " + Png + " --frames 5 --scale 2");
+  ASSERT_EQ(R.Code, 0) << R.Err;
+  TPicture Pic = ReadPng(Png);
+  EXPECT_EQ(Pic.Width, 64u);
+  EXPECT_EQ(Pic.Height, 10u);
+  EXPECT_EQ(Pic.At(0, 0), "FE0000");
+  EXPECT_EQ(Pic.At(1, 1), "FE0000");
+  EXPECT_EQ(Pic.At(2, 0), "000000");
+  EXPECT_EQ(Pic.At(63, 0), "0000FE");
+  EXPECT_EQ(Pic.At(0, 2), "EE0000") << "one fade tick of 16 between frames";
+  EXPECT_EQ(Pic.At(0, 9), "BE0000");
+}
+
+TEST_F(CliTest, RenderStopsWhenTheRunEnds) {
+  std::string Png = (Dir / "out.png").string();
+  ASSERT_EQ(Zscript("render -o " + Png + " " + Script("PNT\nWT=02\n\n")).Code, 0);
+  EXPECT_EQ(ReadPng(Png).Height, 24u);
+  EXPECT_EQ(Zscript("render -o " + Png + " " + Script("CLR\n\n")).Code, 1);
+}
+
 TEST_F(CliTest, HelpExplainsEveryOption) {
-  for (auto [Args, Words] :
-       {std::pair<std::string, std::vector<std::string>>{"--help", {"trace", "run"}},
-        {"trace --help", {"--auto", "--to-line", "--max-steps", "--seed"}},
-        {"run --help", {"--speed", "--fast", "--max-ticks", "--seed"}}}) {
+  for (auto [Args, Words] : {std::pair<std::string, std::vector<std::string>>{
+                                 "--help", {"trace", "run", "check", "render"}},
+                             {"trace --help", {"--auto", "--to-line", "--max-steps", "--seed"}},
+                             {"run --help", {"--speed", "--fast", "--max-ticks", "--seed"}}}) {
     TResult R = Zscript(Args);
     EXPECT_EQ(R.Code, 0);
     for (const std::string &W : Words)

@@ -1,0 +1,289 @@
+// Each line is walked token by token as ExecCmd walks a line from its start;
+// loops are paired in text order against a loop stack of four, as PushStack keeps.
+#include "cli/lint.h"
+
+#include "engine/machine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+bool IsSep(char C) {
+  return C == '\t' || C == '\n' || C == '\r' || C == ' ';
+}
+bool IsBlank(char C) {
+  return static_cast<unsigned char>(C) <= 32;
+}
+bool IsHex(char C) {
+  return TScriptMachine::GetNum(C) >= 0;
+}
+
+void Trim(std::string_view &Str) {
+  while (!Str.empty() && IsBlank(Str.front()))
+    Str.remove_prefix(1);
+  while (!Str.empty() && IsBlank(Str.back()))
+    Str.remove_suffix(1);
+}
+
+std::string_view Part(std::string_view Str, size_t Pos, size_t Count) {
+  return Pos < Str.size() ? Str.substr(Pos, Count) : std::string_view{};
+}
+
+char At(std::string_view Str, size_t Pos) {
+  return Pos < Str.size() ? Str[Pos] : '\0';
+}
+
+// Whether GetByte gives a value for these characters; variables never hold -1.
+bool ByteOk(std::string_view Two) {
+  if (Two.size() != 2) return false;
+  if (Two == "TP" || Two == "RD" || Two == "RP") return true;
+  return (Two[0] == 'V' || IsHex(Two[0])) && IsHex(Two[1]);
+}
+
+bool IsLiteral(std::string_view Two) {
+  return Two.size() == 2 && IsHex(Two[0]) && IsHex(Two[1]);
+}
+
+int Literal(std::string_view Two) {
+  return TScriptMachine::GetNum(Two[0]) * 16 + TScriptMachine::GetNum(Two[1]);
+}
+
+bool ColourOk(std::string_view Six) {
+  return ByteOk(Part(Six, 0, 2)) && ByteOk(Part(Six, 2, 2)) && ByteOk(Part(Six, 4, 2));
+}
+
+std::string Quote(std::string_view Text) {
+  std::string Q = "\"";
+  for (char C : Text) {
+    if (IsBlank(C) && C != ' ') {
+      char Hex[8];
+      std::snprintf(Hex, sizeof Hex, "\\x%02X", static_cast<unsigned char>(C));
+      Q += Hex;
+    } else {
+      Q += C;
+    }
+  }
+  return Q + '"';
+}
+
+enum class TKind { Unknown, Plain, Rpt, Close, Clear, Abandon };
+
+// What the command that Str begins with does, as ExecToken decides it.
+struct TVerdict {
+  TKind Kind = TKind::Unknown;
+  std::string Name;    // the command as written: "WT=", "V0+", "LV3"
+  std::string Problem; // why it does nothing or not what it seems; empty when fine
+  size_t Used = 0;     // bytes of the token the command reads
+};
+
+TVerdict Judge(std::string_view Str, std::string_view Tok) {
+  auto Starts = [&](std::string_view Key) { return Str.starts_with(Key); };
+  auto Is = [&](std::initializer_list<std::string_view> Keys) {
+    return std::any_of(Keys.begin(), Keys.end(), Starts);
+  };
+  TVerdict V;
+  V.Kind = TKind::Plain;
+  V.Name = std::string(Tok.substr(0, 3));
+  if (Is({"PC=", "GC="})) {
+    V.Used = 9;
+    if (!ColourOk(Part(Tok, 3, 6)))
+      V.Problem = V.Name + " does nothing: invalid colour " + Quote(Part(Tok, 3, 6));
+  } else if (Is({"GF=", "PF=", "PB=", "GB="})) {
+    V.Used = 5;
+    if (!ByteOk(Part(Tok, 3, 2)))
+      V.Problem = V.Name + " does nothing: invalid byte " + Quote(Part(Tok, 3, 2));
+  } else if (Str.size() >= 3 && Str[0] == 'V' &&
+             std::string_view("=+-*/%").find(Str[2]) != std::string_view::npos) {
+    V.Used = 5;
+    V.Name = std::string(Str.substr(0, 3));
+    std::string_view Op = Part(Str, 3, 2);
+    if (!IsHex(Str[1]))
+      V.Problem = Quote(Str.substr(0, 3)) + " does nothing: invalid variable digit " +
+                  Quote(Str.substr(1, 1));
+    else if (!ByteOk(Op))
+      V.Problem = V.Name + " does nothing: invalid byte " + Quote(Part(Tok, 3, 2));
+    else if ((Str[2] == '/' || Str[2] == '%') && IsLiteral(Op) && Literal(Op) == 0)
+      V.Problem = V.Name + Op.data()[0] + Op.data()[1] + " does nothing: division by zero";
+  } else if (Is({"CLR", "NEG", "REV", "RPT", "RST", "INF", "PNT"})) {
+    V.Used = 3;
+    if (Starts("CLR")) V.Kind = TKind::Clear;
+    if (Starts("RPT")) V.Kind = TKind::Rpt;
+    if (Starts("INF")) V.Kind = TKind::Close;
+  } else if (Starts("LV")) {
+    char Digit = At(Str, 2), Cond = At(Str, 3);
+    if (!IsHex(Digit)) {
+      V.Kind = TKind::Abandon;
+      V.Problem = "LV has no variable digit (it reads " + Quote(Part(Str, 2, 1)) +
+                  "): the rest of the line is abandoned and no loop is closed";
+      return V;
+    }
+    V.Kind = TKind::Close;
+    V.Name = std::string(Str.substr(0, 3));
+    V.Used = 3;
+    if (std::string_view("=><!").find(Cond) != std::string_view::npos && Cond != '\0') {
+      V.Used = 6;
+      V.Name += Cond;
+      if (!ByteOk(Part(Str, 4, 2)))
+        V.Problem = V.Name + " compares with -1 (invalid value " + Quote(Part(Tok, 4, 2)) +
+                    "), so it " + (Cond == '>' || Cond == '!' ? "always" : "never") + " loops back";
+    }
+  } else if (Starts("WT=")) {
+    V.Used = 5;
+    if (!ByteOk(Part(Tok, 3, 2)))
+      V.Problem = "WT= does nothing: invalid byte " + Quote(Part(Tok, 3, 2));
+  } else if (Starts("PM=")) {
+    std::string Passed;
+    for (V.Used = 3; ByteOk(Part(Tok, V.Used, 2)); V.Used += 2)
+      if (std::string_view D = Part(Tok, V.Used, 2); IsLiteral(D) && Literal(D) > 31)
+        Passed += (Passed.empty() ? " " : ", ") + std::string(D);
+    if (V.Used == 3)
+      V.Problem = "PM= paints nothing: invalid pixel number " + Quote(Part(Tok, 3, 2));
+    else if (!Passed.empty())
+      V.Problem = "PM= passes over pixel" + Passed + " (pixels are 00..1F)";
+  } else {
+    V.Kind = TKind::Unknown;
+  }
+  return V;
+}
+
+bool Clean(const std::string &Text) {
+  TVerdict V = Judge(Text, Text);
+  return V.Kind != TKind::Unknown && V.Problem.empty() && V.Used >= Text.size();
+}
+
+std::string Upper(std::string_view Text) {
+  std::string U(Text);
+  for (char &C : U)
+    if (C >= 'a' && C <= 'z') C = char(C - 'a' + 'A');
+  return U;
+}
+
+class TLinter {
+public:
+  std::vector<TWarning> Out;
+
+  void Line(int Number, const std::string &S) {
+    LineNo = Number;
+    std::string_view Str = S, Prev;
+    int PO = 0;
+    for (;;) {
+      Trim(Str);
+      if (Str.empty()) return;
+      size_t Off = size_t(Str.data() - S.data());
+      std::string_view Tok = Str.substr(0, std::min(Str.size(), Str.find_first_of(" \t\r\n")));
+      if (!Token(S, Str, Tok, Off, PO, Prev)) return;
+      Prev = Tok;
+      while (!Str.empty() && !IsSep(Str.front()))
+        Str.remove_prefix(1), PO++;
+      while (!Str.empty() && IsSep(Str.front()))
+        Str.remove_prefix(1), PO++;
+    }
+  }
+
+  void Finish() {
+    for (const TOpen &O : Open)
+      Warn(O.Line, O.Column, "RPT has no LV or INF after it");
+    Open.clear();
+  }
+
+  void Warn(int Line, size_t Column, std::string Message) {
+    Out.push_back({Line, int(Column), std::move(Message)});
+  }
+
+private:
+  struct TOpen {
+    int Line;
+    size_t Column;
+    int Resume;       // 1-based position the loop resumes at in its line, 0 for the next line
+    size_t Uncounted; // bytes the trims removed before RPT, which its position leaves out
+    const std::string *S;
+  };
+
+  bool Token(const std::string &S, std::string_view Str, std::string_view Tok, size_t Off, int PO,
+             std::string_view Prev) {
+    TVerdict V = Judge(Str, Tok);
+    auto Here = [&](std::string Message) { Warn(LineNo, Off + 1, std::move(Message)); };
+    if (V.Kind == TKind::Unknown) return Here(Unknown(Tok, Prev)), true;
+    if (!V.Problem.empty()) Here(V.Problem);
+    if (V.Kind == TKind::Abandon) return false;
+    if (V.Problem.empty() && Tok.size() > V.Used)
+      Here(Quote(Tok.substr(V.Used)) + " after " + std::string(Tok.substr(0, V.Used)) +
+           " is ignored");
+    switch (V.Kind) {
+    case TKind::Rpt: return Push(S, Str, Off, PO), true;
+    case TKind::Close: return Close(V.Name, Off), true;
+    case TKind::Clear:
+      for (const TOpen &O : Open)
+        Warn(O.Line, O.Column,
+             "RPT's loop is dropped: CLR at line " + std::to_string(LineNo) +
+                 " empties the loop stack before an LV or INF closes it");
+      Open.clear();
+      return true;
+    default: return true;
+    }
+  }
+
+  std::string Unknown(std::string_view Tok, std::string_view Prev) {
+    std::string M = Quote(Tok) + " is not a command and is skipped";
+    if (std::string U = Upper(Tok); Judge(U, U).Kind != TKind::Unknown)
+      return M + "; did you mean " + Quote(U) + "?";
+    if (std::string Joined = std::string(Prev) + std::string(Tok); !Prev.empty() && Clean(Joined))
+      return M + "; the blank after " + Quote(Prev) + " splits the command " + Quote(Joined);
+    return M;
+  }
+
+  void Push(const std::string &S, std::string_view Str, size_t Off, int PO) {
+    if (Open.size() >= 4)
+      return Warn(LineNo, Off + 1,
+                  "RPT is not recorded: four loops are open, all the loop stack holds, so the "
+                  "LVs after it pair with the loops around it");
+    Open.push_back({LineNo, Off + 1, Str.size() > 3 ? PO + 3 : 0, Off - size_t(PO), &S});
+  }
+
+  void Close(const std::string &Name, size_t Off) {
+    if (Open.empty())
+      return Warn(LineNo, Off + 1,
+                  Name + " closes no open RPT: " +
+                      (Name == "INF" ? "it jumps" : "when it loops back it jumps") + " to line 0");
+    TOpen O = Open.back();
+    Open.pop_back();
+    if (O.Resume == 0) return;
+    auto At = [&](std::string Message) { Warn(O.Line, O.Column, std::move(Message)); };
+    if (O.Uncounted >= 2)
+      At("the loop resumes at column " + std::to_string(O.Resume) + ", not after RPT (the " +
+         std::to_string(O.Uncounted) +
+         " bytes trimmed before it are not counted): each repetition runs RPT again and opens "
+         "one more loop");
+    size_t End = size_t(O.Resume) - 1 + 255;
+    std::string_view Cut = Part(*O.S, End, std::string::npos);
+    if (std::any_of(Cut.begin(), Cut.end(), [](char C) { return !IsBlank(C); }))
+      At("the line is " + std::to_string(O.S->size()) +
+         " bytes and a resumed line runs only 255 of them: when the loop resumes at column " +
+         std::to_string(O.Resume) + ", columns " + std::to_string(End + 1) + " on are cut");
+  }
+
+  int LineNo = 0;
+  std::vector<TOpen> Open;
+};
+
+} // namespace
+
+std::vector<TWarning> LintScript(const TScriptLines &Lines) {
+  TLinter L;
+  int Count = int(Lines.size());
+  for (int I = 0; I + 1 < Count; I++)
+    L.Line(I + 1, Lines[size_t(I)]);
+  L.Finish();
+  if (Count > 0) {
+    const std::string &Last = Lines.back();
+    auto First = std::find_if(Last.begin(), Last.end(), [](char C) { return !IsBlank(C); });
+    if (First != Last.end())
+      L.Warn(Count, size_t(First - Last.begin()) + 1,
+             "the last line is never executed: fetching it ends debug mode");
+  }
+  std::stable_sort(L.Out.begin(), L.Out.end(), [](const TWarning &A, const TWarning &B) {
+    return A.Line != B.Line ? A.Line < B.Line : A.Column < B.Column;
+  });
+  return std::move(L.Out);
+}

@@ -1,0 +1,16 @@
+// What the interpreter silently passes over in a script, found without running it.
+#pragma once
+
+#include "scriptfile/scriptfile.h"
+
+#include <string>
+#include <vector>
+
+struct TWarning {
+  int Line = 0;   // 1-based
+  int Column = 0; // 1-based, in bytes
+  std::string Message;
+};
+
+// Sorted by position; warnings at one position keep the order they were found in.
+std::vector<TWarning> LintScript(const TScriptLines &Lines);

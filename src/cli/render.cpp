@@ -1,0 +1,106 @@
+// zscript render: the LED row over time as a PNG, one row of cells per frame.
+#include "cli/commands.h"
+#include "cli/host.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <png.h>
+#include <random>
+
+namespace {
+
+struct TRenderOptions {
+  std::string File, Png;
+  int Frames = 256;
+  int Scale = 8;
+  int64_t MaxTicks = 1000000;
+  uint32_t Seed = std::random_device{}();
+};
+
+// Writes RGB rows; false with errno-style Error on failure.
+bool WritePng(const std::string &Path, int Width, const std::vector<std::vector<png_byte>> &Rows,
+              std::string &Error) {
+  FILE *Out = std::fopen(Path.c_str(), "wb");
+  if (!Out) {
+    Error = std::strerror(errno);
+    return false;
+  }
+  png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop Info = Png ? png_create_info_struct(Png) : nullptr;
+  bool Ok = Png && Info && !setjmp(png_jmpbuf(Png));
+  if (Ok) {
+    png_init_io(Png, Out);
+    png_set_IHDR(Png, Info, png_uint_32(Width), png_uint_32(Rows.size()), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(Png, Info);
+    for (const auto &Row : Rows)
+      png_write_row(Png, Row.data());
+    png_write_end(Png, nullptr);
+  }
+  png_destroy_write_struct(&Png, &Info);
+  if (std::fclose(Out) != 0 && Ok) {
+    Error = std::strerror(errno);
+    return false;
+  }
+  if (!Ok) Error = "the PNG encoder failed";
+  return Ok;
+}
+
+int Render(const TRenderOptions &O) {
+  TScriptLines Lines;
+  std::string Error;
+  if (!LoadScript(O.File, Lines, Error)) return Fail(Error);
+  TCliHost H(std::move(Lines));
+  H.Seed(O.Seed);
+  std::vector<TFrame> Frames;
+  H.OnFrame = [&](const TFrame &F) { Frames.push_back(F); };
+  H.DebugMode(true);
+  H.ActAutoRunExecute();
+  for (int64_t Tick = 0; H.TimerEnabled() && Tick < O.MaxTicks && int(Frames.size()) < O.Frames;
+       Tick++)
+    H.RunTimerTimer();
+  if (Frames.empty()) {
+    std::cerr << "zscript: '" << O.File << "' shows no frame\n";
+    return 1;
+  }
+  int Width = cTotalPix * O.Scale;
+  std::vector<std::vector<png_byte>> Rows;
+  for (const TFrame &F : Frames) {
+    std::vector<png_byte> Row;
+    for (TColor C : F)
+      for (int X = 0; X < O.Scale; X++)
+        Row.insert(Row.end(), {png_byte(C), png_byte(C >> 8), png_byte(C >> 16)});
+    Rows.insert(Rows.end(), size_t(O.Scale), Row);
+  }
+  if (!WritePng(O.Png, Width, Rows, Error)) return Fail("cannot write '" + O.Png + "': " + Error);
+  return 0;
+}
+
+} // namespace
+
+void AddRenderCommand(CLI::App &Root, TCommand &Chosen) {
+  auto O = std::make_shared<TRenderOptions>();
+  CLI::App *Sub = Root.add_subcommand("render", "Draw the frames of an auto-run as a PNG picture");
+  Sub->add_option("-o,--output", O->Png, "PNG file to write")->type_name("OUT.png")->required();
+  Sub->add_option("--frames", O->Frames, "At most N frames, one row each (default 256)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 65536).description(""));
+  Sub->add_option("--scale", O->Scale, "Each LED is an S x S pixel square (default 8)")
+      ->type_name("S")
+      ->check(CLI::Range(1, 64).description(""));
+  Sub->add_option("--max-ticks", O->MaxTicks, "Give up after N timer ticks (default 1000000)")
+      ->type_name("N")
+      ->check(CLI::Range(int64_t(1), std::numeric_limits<int64_t>::max()).description(""));
+  Sub->add_option("--seed", O->Seed, "Seed for RD and RP (default: a fresh random seed)")
+      ->type_name("S");
+  Sub->add_option("FILE", O->File, "Script file (.sc)")->required();
+  Sub->footer(R"(Plays FILE as Run script does and draws each frame pushed to the LED row as
+one row of 32 cells, frame 1 at the top. It stops after --frames frames, when
+auto-run stops, or after --max-ticks ticks. A script that shows no frame writes
+no picture and exits with status 1.
+)");
+  Sub->callback([O, &Chosen] { Chosen = [O] { return Render(*O); }; });
+}

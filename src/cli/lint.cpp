@@ -74,6 +74,7 @@ struct TVerdict {
   TKind Kind = TKind::Unknown;
   std::string Name;    // the command as written: "WT=", "V0+", "LV3"
   std::string Problem; // why it does nothing or not what it seems; empty when fine
+  bool Inert = false;  // the command does nothing at all
   size_t Used = 0;     // bytes of the token the command reads
 };
 
@@ -83,28 +84,32 @@ TVerdict Judge(std::string_view Str, std::string_view Tok) {
     return std::any_of(Keys.begin(), Keys.end(), Starts);
   };
   TVerdict V;
+  auto Inert = [&](std::string Why) {
+    V.Problem = std::move(Why);
+    V.Inert = true;
+  };
   V.Kind = TKind::Plain;
   V.Name = std::string(Tok.substr(0, 3));
   if (Is({"PC=", "GC="})) {
     V.Used = 9;
     if (!ColourOk(Part(Tok, 3, 6)))
-      V.Problem = V.Name + " does nothing: invalid colour " + Quote(Part(Tok, 3, 6));
+      Inert(V.Name + " does nothing: invalid colour " + Quote(Part(Tok, 3, 6)));
   } else if (Is({"GF=", "PF=", "PB=", "GB="})) {
     V.Used = 5;
     if (!ByteOk(Part(Tok, 3, 2)))
-      V.Problem = V.Name + " does nothing: invalid byte " + Quote(Part(Tok, 3, 2));
+      Inert(V.Name + " does nothing: invalid byte " + Quote(Part(Tok, 3, 2)));
   } else if (Str.size() >= 3 && Str[0] == 'V' &&
              std::string_view("=+-*/%").find(Str[2]) != std::string_view::npos) {
     V.Used = 5;
     V.Name = std::string(Str.substr(0, 3));
     std::string_view Op = Part(Str, 3, 2);
     if (!IsHex(Str[1]))
-      V.Problem = Quote(Str.substr(0, 3)) + " does nothing: invalid variable digit " +
-                  Quote(Str.substr(1, 1));
+      Inert(Quote(Str.substr(0, 3)) + " does nothing: invalid variable digit " +
+            Quote(Str.substr(1, 1)));
     else if (!ByteOk(Op))
-      V.Problem = V.Name + " does nothing: invalid byte " + Quote(Part(Tok, 3, 2));
+      Inert(V.Name + " does nothing: invalid byte " + Quote(Part(Tok, 3, 2)));
     else if ((Str[2] == '/' || Str[2] == '%') && IsLiteral(Op) && Literal(Op) == 0)
-      V.Problem = V.Name + Op.data()[0] + Op.data()[1] + " does nothing: division by zero";
+      Inert(V.Name + std::string(Op) + " does nothing: division by zero");
   } else if (Is({"CLR", "NEG", "REV", "RPT", "RST", "INF", "PNT"})) {
     V.Used = 3;
     if (Starts("CLR")) V.Kind = TKind::Clear;
@@ -121,7 +126,7 @@ TVerdict Judge(std::string_view Str, std::string_view Tok) {
     V.Kind = TKind::Close;
     V.Name = std::string(Str.substr(0, 3));
     V.Used = 3;
-    if (std::string_view("=><!").find(Cond) != std::string_view::npos && Cond != '\0') {
+    if (std::string_view("=><!").find(Cond) != std::string_view::npos) {
       V.Used = 6;
       V.Name += Cond;
       if (!ByteOk(Part(Str, 4, 2)))
@@ -130,15 +135,14 @@ TVerdict Judge(std::string_view Str, std::string_view Tok) {
     }
   } else if (Starts("WT=")) {
     V.Used = 5;
-    if (!ByteOk(Part(Tok, 3, 2)))
-      V.Problem = "WT= does nothing: invalid byte " + Quote(Part(Tok, 3, 2));
+    if (!ByteOk(Part(Tok, 3, 2))) Inert("WT= does nothing: invalid byte " + Quote(Part(Tok, 3, 2)));
   } else if (Starts("PM=")) {
     std::string Passed;
     for (V.Used = 3; ByteOk(Part(Tok, V.Used, 2)); V.Used += 2)
       if (std::string_view D = Part(Tok, V.Used, 2); IsLiteral(D) && Literal(D) > 31)
         Passed += (Passed.empty() ? " " : ", ") + std::string(D);
     if (V.Used == 3)
-      V.Problem = "PM= paints nothing: invalid pixel number " + Quote(Part(Tok, 3, 2));
+      Inert("PM= paints nothing: invalid pixel number " + Quote(Part(Tok, 3, 2)));
     else if (!Passed.empty())
       V.Problem = "PM= passes over pixel" + Passed + " (pixels are 00..1F)";
   } else {
@@ -207,7 +211,7 @@ private:
     if (V.Kind == TKind::Unknown) return Here(Unknown(Tok, Prev)), true;
     if (!V.Problem.empty()) Here(V.Problem);
     if (V.Kind == TKind::Abandon) return false;
-    if (V.Problem.empty() && Tok.size() > V.Used)
+    if (!V.Inert && Tok.size() > V.Used)
       Here(Quote(Tok.substr(V.Used)) + " after " + std::string(Tok.substr(0, V.Used)) +
            " is ignored");
     switch (V.Kind) {

@@ -11,6 +11,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+inline void PrintTo(const QString &S, std::ostream *Out) {
+  *Out << '"' << S.toStdString() << '"';
+}
+
 // Each dialog takes the next queued file name; an empty queue cancels, as does an empty name.
 struct TFakePrompts : IScriptPrompts {
   std::deque<QString> OpenFiles, SaveFiles;

@@ -1,0 +1,222 @@
+#include "gui_main.h"
+#include "script_fixture.h"
+#include "ui/script_editor/file_caption.h"
+
+#include <QDir>
+
+namespace {
+
+using TLines = std::vector<std::string>;
+
+class FileCommandsTest : public ScriptTest {
+protected:
+  // A window holding a saved script file "a.sc" with two lines.
+  TScript &WithFile() {
+    WriteBytes(Path("a.sc"), "A\r\nB\r\n");
+    return Make({Path("a.sc")});
+  }
+  void Edit() { Editor().InsertAtCaret("X"); }
+};
+
+class RoundTripTest : public FileCommandsTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(RoundTripTest, SavesTheBytesItRead) {
+  WriteBytes(Path("in.sc"), GetParam());
+  Make({Path("in.sc")});
+  W->ScriptFileName = Path("out.sc");
+  ASSERT_TRUE(W->ActSaveExecute());
+  EXPECT_EQ(ReadBytes(Path("out.sc")), GetParam());
+  EXPECT_TRUE(Prompts.Errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, RoundTripTest,
+    ::testing::Values(std::string(),
+                      "\xEF\xBB\xBF"
+                      "CLR PC=FF0000\r\n",
+                      "\xD0\xA0\xD0\xB0\xD0\xB4\xD1\x83\xD0\xB3\xD0\xB0\r\nPNT\r\n",
+                      "\xD0\xE0\xE4\xF3\xE3\xE0 cp1251\r\n\xFF\xFE\x80\r\n",
+                      "A\tB  \r\n\t \r\n\r\n", "\xED\xA0\x80 \xC0\xAF \xF4\x90\x80\x80\r\n"));
+
+TEST_F(FileCommandsTest, WritesEveryLineWithCrLf) {
+  WriteBytes(Path("lf.sc"), "A\nB");
+  Make({Path("lf.sc")});
+  EXPECT_EQ(Lines(), (TLines{"A", "B"}));
+  ASSERT_TRUE(W->ActSaveExecute());
+  EXPECT_EQ(ReadBytes(Path("lf.sc")), "A\r\nB\r\n");
+}
+
+TEST_F(FileCommandsTest, StartsWithTheFileNamed) {
+  WithFile();
+  EXPECT_EQ(Lines(), (TLines{"A", "B"}));
+  EXPECT_EQ(W->ScriptFileName, Path("a.sc"));
+  EXPECT_FALSE(Editor().Modified());
+  EXPECT_TRUE(Prompts.Errors.isEmpty());
+}
+
+TEST_F(FileCommandsTest, StartsWithAMissingFile) {
+  Make({Path("new.sc")});
+  EXPECT_EQ(Prompts.Errors, QStringList{"Unable to open file \"" + Path("new.sc") + "\""});
+  EXPECT_EQ(W->ScriptFileName, Path("new.sc"));
+  EXPECT_EQ(W->windowTitle(), ScriptCaption(Path("new.sc")));
+  EXPECT_EQ(Lines(), TLines{"r"});
+  EXPECT_FALSE(Editor().Modified());
+  ASSERT_TRUE(W->ActSaveExecute());
+  EXPECT_EQ(ReadBytes(Path("new.sc")), "r\r\n");
+}
+
+TEST_F(FileCommandsTest, SaveQuestionGuardsNew) {
+  WithFile();
+  Edit();
+  Prompts.Answers = {TSaveAnswer::Cancel, TSaveAnswer::No};
+  W->ActNewExecute();
+  EXPECT_EQ(Prompts.Caption, "Warning");
+  EXPECT_EQ(Prompts.Text, "Current script nod saved!\r\nSave before continue?");
+  EXPECT_EQ(Lines(), (TLines{"XA", "B"}));
+  W->ActNewExecute();
+  EXPECT_EQ(Prompts.Questions, 2);
+  EXPECT_TRUE(Editor().IsBlank());
+  EXPECT_EQ(W->ScriptFileName, "");
+  EXPECT_EQ(W->windowTitle(), "Script [noname]");
+  EXPECT_TRUE(Editor().Modified());
+  Editor().undo();
+  EXPECT_EQ(Lines(), (TLines{"XA", "B"}));
+  EXPECT_EQ(ReadBytes(Path("a.sc")), "A\r\nB\r\n");
+}
+
+TEST_F(FileCommandsTest, YesSavesBeforeNew) {
+  WithFile();
+  Edit();
+  Prompts.Answers = {TSaveAnswer::Yes};
+  W->ActNewExecute();
+  EXPECT_EQ(ReadBytes(Path("a.sc")), "XA\r\nB\r\n");
+  EXPECT_EQ(W->ScriptFileName, "");
+}
+
+TEST_F(FileCommandsTest, ExitAsksTwiceWhileModified) {
+  WithFile();
+  W->show();
+  Edit();
+  Prompts.Answers = {TSaveAnswer::No, TSaveAnswer::Cancel};
+  W->ActExitExecute();
+  EXPECT_EQ(Prompts.Questions, 2);
+  EXPECT_TRUE(W->isVisible());
+  EXPECT_EQ(Lines(), (TLines{"XA", "B"}));
+  Prompts.Answers = {TSaveAnswer::No, TSaveAnswer::No};
+  W->ActExitExecute();
+  EXPECT_EQ(Prompts.Questions, 4);
+  EXPECT_FALSE(W->isVisible());
+}
+
+TEST_F(FileCommandsTest, ExitAfterNewFindsNothingToSave) {
+  WithFile();
+  W->show();
+  W->ActNewExecute();
+  Prompts.Answers = {TSaveAnswer::Yes, TSaveAnswer::Cancel};
+  W->ActExitExecute();
+  EXPECT_EQ(Prompts.Questions, 2);
+  EXPECT_EQ(Prompts.Dialogs, 0);
+  EXPECT_TRUE(W->isVisible());
+}
+
+TEST_F(FileCommandsTest, ExitAfterASuccessfulSaveAsksOnce) {
+  WithFile();
+  W->show();
+  Edit();
+  Prompts.Answers = {TSaveAnswer::Yes};
+  W->ActExitExecute();
+  EXPECT_EQ(Prompts.Questions, 1);
+  EXPECT_FALSE(W->isVisible());
+}
+
+TEST_F(FileCommandsTest, OpenCancelledAtTheQuestionStillSetsTheFolder) {
+  Make();
+  Edit();
+  W->ActOpenExecute();
+  EXPECT_EQ(Prompts.Dialogs, 0);
+  EXPECT_EQ(W->OpenDialog.InitialDir, QCoreApplication::applicationDirPath() + "/");
+}
+
+TEST_F(FileCommandsTest, OpenAfterCancelledSaveAsReplacesTheText) {
+  WriteBytes(Path("b.sc"), "B1\r\n");
+  Make();
+  Edit();
+  Prompts.Answers = {TSaveAnswer::Yes};
+  Prompts.SaveFiles = {""};
+  Prompts.OpenFiles = {Path("b.sc")};
+  W->ActOpenExecute();
+  EXPECT_EQ(Prompts.Dialogs, 2);
+  EXPECT_EQ(Lines(), TLines{"B1"});
+  EXPECT_EQ(W->windowTitle(), ScriptCaption(Path("b.sc")));
+  EXPECT_EQ(W->OpenDialog.InitialDir, Dir.path() + "/");
+  EXPECT_EQ(W->OpenDialog.Filter, "Zentrova script files|*.sc|Any files|*.*");
+  EXPECT_EQ(W->SaveDialog.Filter, W->OpenDialog.Filter);
+}
+
+TEST_F(FileCommandsTest, SaveAsStartsAtTheScriptsFolder) {
+  WithFile();
+  Prompts.SaveFiles = {""};
+  W->ActSaveAsExecute();
+  EXPECT_EQ(Prompts.Shown.InitialDir, Dir.path() + "/");
+  EXPECT_EQ(Prompts.Shown.FileName, "a.sc");
+  EXPECT_EQ(W->ScriptFileName, Path("a.sc"));
+
+  Prompts.SaveFiles = {Path("c.sc")};
+  EXPECT_TRUE(W->ActSaveAsExecute());
+  EXPECT_EQ(ReadBytes(Path("c.sc")), "A\r\nB\r\n");
+  EXPECT_EQ(W->ScriptFileName, Path("c.sc"));
+  EXPECT_EQ(W->windowTitle(), ScriptCaption(Path("c.sc")));
+}
+
+TEST_F(FileCommandsTest, SaveOfAnUnnamedScriptIsSaveAs) {
+  Make();
+  Edit();
+  Prompts.SaveFiles = {Path("u.sc")};
+  W->ActSave->Execute();
+  EXPECT_EQ(ReadBytes(Path("u.sc")), "Xr\r\n");
+  EXPECT_FALSE(Editor().Modified());
+
+  W->ActNewExecute();
+  W->ActSave->Execute();
+  EXPECT_EQ(Prompts.Dialogs, 1);
+}
+
+TEST_F(FileCommandsTest, FailedSaveKeepsTheChangesUnsaved) {
+  WithFile();
+  QFile::setPermissions(Path("a.sc"), QFile::ReadOwner | QFile::ReadGroup);
+  Edit();
+  QString Caption = W->windowTitle();
+  EXPECT_FALSE(W->ActSaveExecute());
+  EXPECT_EQ(Prompts.Errors, QStringList{"Unable to create file \"" + Path("a.sc") + "\""});
+  EXPECT_TRUE(Editor().Modified());
+  EXPECT_EQ(ReadBytes(Path("a.sc")), "A\r\nB\r\n");
+
+  Prompts.SaveFiles = {Path("missing/b.sc")};
+  EXPECT_FALSE(W->ActSaveAsExecute());
+  EXPECT_EQ(Prompts.Errors.last(), "Unable to create file \"" + Path("missing/b.sc") + "\"");
+  EXPECT_TRUE(Editor().Modified());
+  EXPECT_EQ(W->windowTitle(), Caption);
+
+  Prompts.Answers = {TSaveAnswer::Yes};
+  W->ActNewExecute();
+  EXPECT_EQ(Lines(), (TLines{"XA", "B"}));
+}
+
+TEST_F(FileCommandsTest, FailedOpenChangesNothing) {
+  WithFile();
+  Edit();
+  QDir(Dir.path()).mkdir("folder.sc");
+  for (QString Name : {Path("folder.sc"), Path("gone.sc")}) {
+    Prompts.Answers = {TSaveAnswer::No};
+    Prompts.OpenFiles = {Name};
+    W->ActOpenExecute();
+    EXPECT_EQ(Prompts.Errors.last(), "Unable to open file \"" + Name + "\"");
+  }
+  EXPECT_EQ(Lines(), (TLines{"XA", "B"}));
+  EXPECT_EQ(W->ScriptFileName, Path("a.sc"));
+  EXPECT_TRUE(Editor().Modified());
+}
+
+} // namespace
+
+ZS_GUI_TEST_MAIN

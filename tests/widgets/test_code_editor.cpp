@@ -194,7 +194,7 @@ TEST_F(CodeEditor, ChangeMarksFollowEditsAndSaves) {
   EXPECT_EQ(Editor.LineChange(0), TLineChange::None);
 }
 
-TEST_F(CodeEditor, GutterPaintsNumbersAndChangeBar) {
+TEST_F(CodeEditor, GutterPaintsTheChangeBar) {
   Editor.resize(300, 150);
   Editor.show();
   Editor.SetLines({"a", "b", "c"});

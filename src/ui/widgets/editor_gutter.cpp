@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <array>
 
 TEditorGutter::TEditorGutter(TCodeEditor &Editor) : QWidget(&Editor), Editor(Editor) {}
@@ -62,20 +63,20 @@ void TEditorGutter::paintEvent(QPaintEvent *E) {
     Marks[N] = Editor.BookmarkLine(N);
 
   Editor.ForEachVisibleBlock(Area.bottom(), [&](const QTextBlock &B, const QRectF &R) {
+    // Follow the text's first line: a fallback font can lower its baseline, a margin its top.
+    const QTextLine First = B.layout()->lineAt(0);
+    const QRectF Text(0, R.top() + First.y(), width(), First.height());
     const int Line = B.blockNumber() + 1;
+    const QString Number = QString::number(Line);
     P.setPen(palette().color(QPalette::ButtonText));
-    P.drawText(QRectF(NumbersX, R.top(), BarX - NumbersX - 1, R.height()),
-               Qt::AlignRight | Qt::AlignTop, QString::number(Line));
-    switch (Editor.LineChange(Line - 1)) {
-    case TLineChange::Unsaved:
-      P.fillRect(QRectF(BarX, R.top(), cBarWidth, R.height()), cUnsavedColor);
-      break;
-    case TLineChange::Saved:
-      P.fillRect(QRectF(BarX, R.top(), cBarWidth, R.height()), cSavedColor);
-      break;
-    case TLineChange::None: break;
-    }
+    P.drawText(
+        QPointF(BarX - 1 - fontMetrics().horizontalAdvance(Number), Text.top() + First.ascent()),
+        Number);
+    const TLineChange Change = Editor.LineChange(Line - 1);
+    if (Change != TLineChange::None)
+      P.fillRect(QRectF(BarX, Text.top(), cBarWidth, Text.height()),
+                 Change == TLineChange::Unsaved ? cUnsavedColor : cSavedColor);
     for (int N = 0; N < TCodeEditor::cBookmarks; ++N)
-      if (Marks[N] == Line) DrawBookmark(P, R, N);
+      if (Marks[N] == Line) DrawBookmark(P, Text, N);
   });
 }

@@ -1,6 +1,8 @@
 // ExecCmd: one line of a script, token by token.
 #include "engine/machine.h"
 
+#include <algorithm>
+
 static bool IsSep(char C) { return C == '\t' || C == '\n' || C == '\r' || C == ' '; }
 static bool IsBlank(char C) { return static_cast<unsigned char>(C) <= 32; }
 
@@ -17,7 +19,7 @@ static std::string_view Pair(std::string_view Str, size_t Pos) { return From(Str
 
 void TScriptMachine::ExecCmd(const std::string &S) {
   std::string_view Str = S;
-  int PO = 0;
+  int64_t PO = 0; // grows by the line length on every in-place restart
   int Restarts = 0;
   if (CurPos != 0) {
     size_t Start = CurPos > 0 ? size_t(CurPos) - 1 : 0;
@@ -41,7 +43,8 @@ void TScriptMachine::ExecCmd(const std::string &S) {
 }
 
 // Executes the command Str begins with; false abandons the rest of the line.
-bool TScriptMachine::ExecToken(std::string_view &Str, int PO, const std::string &S, int &Restarts) {
+bool TScriptMachine::ExecToken(std::string_view &Str, int64_t PO, const std::string &S,
+                               int &Restarts) {
   auto Starts = [&](std::string_view Key) { return Str.starts_with(Key); };
   if (Starts("PC=")) {
     if (int32_t C = GetColor(From(Str, 3)); C >= 0) CurColor = C;
@@ -80,7 +83,7 @@ bool TScriptMachine::ExecToken(std::string_view &Str, int PO, const std::string 
   } else if (Starts("RPT")) {
     // The loop resumes at RPT's last letter, which matches no command.
     if (Str.size() > 3)
-      PushStack(CurStr - 1, PO + 3);
+      PushStack(CurStr - 1, int32_t(std::min<int64_t>(PO + 3, INT32_MAX)));
     else
       PushStack(CurStr, 0);
   } else if (Starts("RST")) {

@@ -79,7 +79,7 @@ public:
 
 private:
   int32_t Random(int32_t Count);
-  bool ExecToken(std::string_view &Str, int PO, const std::string &S, int &Restarts);
+  bool ExecToken(std::string_view &Str, int64_t PO, const std::string &S, int &Restarts);
   void LoopBack(std::string_view &Str, const std::string &S, int &Restarts);
 
   IScriptHost &Host;

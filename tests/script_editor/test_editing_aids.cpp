@@ -1,0 +1,100 @@
+#include "gui_main.h"
+#include "script_fixture.h"
+#include "ui/widgets/color_dialog.h"
+#include "ui/widgets/completion_popup.h"
+
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class EditingAidsTest : public ScriptTest {
+protected:
+  void Type(const std::string &Line) {
+    Make();
+    Editor().SetLines({Line});
+    W->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+    Editor().setFocus();
+    Editor().moveCursor(QTextCursor::End);
+  }
+  void CtrlSpace() { QTest::keyClick(&Editor(), Qt::Key_Space, Qt::ControlModifier); }
+  // Answers the colour dialog once it is open: OK with Color, or Cancel when Color is invalid.
+  void AnswerColorDialog(QColor Color) {
+    QTimer::singleShot(0, [Color] {
+      auto *Dialog = qobject_cast<TColorDialog *>(QApplication::activeModalWidget());
+      ASSERT_NE(Dialog, nullptr);
+      if (!Color.isValid()) return Dialog->reject();
+      Dialog->SetNewColor(Color);
+      Dialog->accept();
+    });
+  }
+};
+
+struct TCompletionCase {
+  const char *Before, *Highlight, *After;
+};
+
+class CompletionTest : public EditingAidsTest,
+                       public ::testing::WithParamInterface<TCompletionCase> {};
+
+TEST_P(CompletionTest, HighlightsAndReplacesTheIdentifier) {
+  Type(GetParam().Before);
+  CtrlSpace();
+  ASSERT_TRUE(W->ScriptCompletion->IsOpen());
+  EXPECT_EQ(W->ScriptCompletion->CurrentWord(), GetParam().Highlight);
+  QTest::keyClick(W->ScriptCompletion, Qt::Key_Return);
+  EXPECT_FALSE(W->ScriptCompletion->IsOpen());
+  EXPECT_EQ(Lines(), std::vector<std::string>{GetParam().After});
+  Editor().undo();
+  EXPECT_EQ(Lines(), std::vector<std::string>{GetParam().Before});
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, CompletionTest,
+                         ::testing::Values(TCompletionCase{"r", "RD", "RD"},
+                                           TCompletionCase{"lv", "LV0", "LV0"},
+                                           TCompletionCase{"PC=", "PC=", "PC=PC="},
+                                           TCompletionCase{"PM=(xyz", "CLR", "PM=(CLR"}));
+
+TEST_F(EditingAidsTest, NoCompletionInDebugMode) {
+  Type("r");
+  W->ActDbgStartStop->Execute();
+  CtrlSpace();
+  EXPECT_FALSE(W->ScriptCompletion->IsOpen());
+  EXPECT_EQ(Lines(), std::vector<std::string>{"r"});
+}
+
+TEST_F(EditingAidsTest, ColorHelperTypesTheColourAtTheCaret) {
+  Type("PC=");
+  AnswerColorDialog(Qt::red);
+  W->ActColor->Execute();
+  AnswerColorDialog(Qt::blue);
+  W->ActColor->Execute();
+  EXPECT_EQ(Lines(), std::vector<std::string>{"PC=FF00000000FF"});
+  EXPECT_EQ(Editor().textCursor().position(), 15);
+  Update();
+  EXPECT_TRUE(W->ActSave->isEnabled());
+}
+
+TEST_F(EditingAidsTest, ColorHelperKeepsTheSelection) {
+  Type("PC=");
+  QTextCursor C = Editor().textCursor();
+  C.setPosition(0, QTextCursor::KeepAnchor);
+  Editor().setTextCursor(C);
+  AnswerColorDialog(Qt::red);
+  W->ActColor->Execute();
+  EXPECT_EQ(Lines(), std::vector<std::string>{"FF0000PC="});
+}
+
+TEST_F(EditingAidsTest, CancelledColorHelperInsertsNothing) {
+  Type("PC=");
+  AnswerColorDialog(QColor());
+  W->ActColor->Execute();
+  EXPECT_EQ(Lines(), std::vector<std::string>{"PC="});
+  EXPECT_FALSE(Editor().Modified());
+  EXPECT_FALSE(W->ColorDlg->SelectedColor().isValid());
+}
+
+} // namespace
+
+ZS_GUI_TEST_MAIN

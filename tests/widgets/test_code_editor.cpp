@@ -3,6 +3,7 @@
 #include "ui/widgets/editor_gutter.h"
 
 #include <QAction>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -111,6 +112,18 @@ TEST_F(CodeEditor, CaretRowIsScrolledIntoView) {
     Editor.SetCaretRow(Row);
     EXPECT_TRUE(Editor.viewport()->rect().contains(Editor.cursorRect())) << "row " << Row;
   }
+}
+
+TEST_F(CodeEditor, ScrollingTheViewTakesTheCaretAlong) {
+  Editor.SetLines(TLines(300, "PNT"));
+  Editor.resize(300, 150);
+  Editor.show();
+  PlaceCaret(Editor, 1, 2);
+  Editor.verticalScrollBar()->setValue(100);
+  EXPECT_TRUE(Editor.viewport()->rect().contains(Editor.cursorRect()));
+  EXPECT_EQ(Editor.textCursor().positionInBlock(), 2);
+  Editor.verticalScrollBar()->setValue(10);
+  EXPECT_TRUE(Editor.viewport()->rect().contains(Editor.cursorRect()));
 }
 
 TEST_F(CodeEditor, InsertAtCaretKeepsTheSelectionTextAndIsOneUndoStep) {

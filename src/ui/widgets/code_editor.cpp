@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <algorithm>
 #include <string_view>
@@ -71,6 +72,7 @@ TCodeEditor::TCodeEditor(QWidget *Parent)
   connect(document(), &QTextDocument::contentsChange, this, &TCodeEditor::TextChanged);
   connect(this, &QPlainTextEdit::blockCountChanged, this, &TCodeEditor::PlaceGutter);
   connect(this, &QPlainTextEdit::updateRequest, Gutter, &TEditorGutter::FollowView);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TCodeEditor::KeepCaretInView);
   PlaceGutter();
 }
 
@@ -267,6 +269,15 @@ void TCodeEditor::changeEvent(QEvent *E) {
   // A read-only editor keeps a caret that the keys can move, so a line can still be picked.
   if (E->type() == QEvent::ReadOnlyChange && isReadOnly())
     setTextInteractionFlags(textInteractionFlags() | Qt::TextSelectableByKeyboard);
+}
+
+void TCodeEditor::KeepCaretInView() {
+  const QRect Caret = cursorRect();
+  const QRect View = viewport()->rect();
+  if (textCursor().hasSelection() || (Caret.top() >= View.top() && Caret.bottom() <= View.bottom()))
+    return;
+  const int Y = Caret.top() < View.top() ? View.top() : View.bottom() - Caret.height();
+  setTextCursor(cursorForPosition(QPoint(Caret.x(), Y)));
 }
 
 void TCodeEditor::PlaceGutter() {

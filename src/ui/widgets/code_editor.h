@@ -83,5 +83,6 @@ private:
   void UpdateBlank(int Pos, int Removed, int Added);
   void InsertLine();
   void PaintLineColors(const QRect &Area);
+  void KeepCaretInView();
   void PlaceGutter();
 };

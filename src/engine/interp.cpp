@@ -45,7 +45,13 @@ void TScriptMachine::ExecCmd(const std::string &S) {
 // Executes the command Str begins with; false abandons the rest of the line.
 bool TScriptMachine::ExecToken(std::string_view &Str, int64_t PO, const std::string &S,
                                int &Restarts) {
-  auto Starts = [&](std::string_view Key) { return Str.starts_with(Key); };
+  // Byte by byte: most keys differ in the first byte, and memcmp calls dominated the time.
+  auto Starts = [&](std::string_view Key) {
+    if (Str.size() < Key.size()) return false;
+    for (size_t I = 0; I < Key.size(); I++)
+      if (Str[I] != Key[I]) return false;
+    return true;
+  };
   if (Starts("PC=")) {
     if (int32_t C = GetColor(From(Str, 3)); C >= 0) CurColor = C;
   } else if (Starts("GC=")) {

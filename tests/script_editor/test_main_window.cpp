@@ -1,6 +1,7 @@
 #include "gui_main.h"
 #include "script_fixture.h"
 #include "ui/dbgview/dbg_form.h"
+#include "ui/widgets/string_grid.h"
 
 #include <QEnterEvent>
 #include <QHelpEvent>
@@ -134,6 +135,19 @@ TEST_F(MainWindowTest, ShortcutsReachActionsWhileEditorHasFocus) {
   EXPECT_EQ(ReadBytes(Path("keys.sc")), "CLR\r\nPM=00\r\nPNT\r\n\r\n");
 }
 
+TEST_F(MainWindowTest, ShortcutsWorkWhileTheWatchWindowIsActive) {
+  Make();
+  TDbgForm Form(*W);
+  W->AttachDbgForm(&Form);
+  Editor().SetLines({"CLR", "PNT", ""});
+  Show();
+  W->ActDbgStartStop->Execute();
+  Form.activateWindow();
+  Update();
+  QTest::keyClick(&Form, Qt::Key_F8);
+  EXPECT_EQ(W->CurStr, 2);
+}
+
 TEST_F(MainWindowTest, CtrlNSplitsTheLineInsteadOfNew) {
   Make();
   Editor().SetLines({"PB=FF PM=00"});
@@ -232,6 +246,11 @@ TEST_F(MainWindowTest, HintsReachPanelOneAndNoTooltipShows) {
   EXPECT_EQ(Enter(W->ToolBar), "");
   emit W->menuBar()->hovered(W->MenuFile->menuAction());
   EXPECT_EQ(W->StatusPanel[1]->text(), "Файловые команды");
+
+  TDbgForm Form(*W);
+  W->AttachDbgForm(&Form);
+  Form.show();
+  EXPECT_EQ(Enter(Form.Pix), "Internal state of pixels");
 
   QWidget *Button = W->ToolBar->widgetForAction(W->ActDbgStep);
   QHelpEvent Tip(QEvent::ToolTip, QPoint(2, 2), Button->mapToGlobal(QPoint(2, 2)));

@@ -201,6 +201,7 @@ void TScript::CreateStatusBar() {
   for (QLabel *&Panel : StatusPanel) {
     Panel = new QLabel;
     Panel->setTextFormat(Qt::PlainText);
+    Panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel->setContentsMargins(3, 0, 3, 0);
   }
   StatusPanel[0]->setFixedWidth(100);

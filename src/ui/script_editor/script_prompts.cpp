@@ -15,10 +15,10 @@ QStringList NameFilters(const QString &Filter) {
 }
 
 static bool RunFileDialog(QWidget *Parent, TFileDialog &Dialog, QFileDialog::AcceptMode Mode) {
-  QFileDialog Box(Parent, QString(), Dialog.InitialDir);
+  bool Open = Mode == QFileDialog::AcceptOpen;
+  QFileDialog Box(Parent, Open ? "Open script" : "Save script as", Dialog.InitialDir);
   Box.setAcceptMode(Mode);
-  Box.setFileMode(Mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                  : QFileDialog::AnyFile);
+  Box.setFileMode(Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   Box.setViewMode(QFileDialog::Detail);
   Box.setOption(QFileDialog::DontUseNativeDialog);
   Box.setNameFilters(NameFilters(Dialog.Filter));

@@ -95,8 +95,6 @@ TScript::TScript(const TScriptStart &Start)
   FormCreate(Start.Args, Start.IniPath);
 }
 
-TScript::~TScript() = default;
-
 void TScript::CreateActions() {
   ActionList = new TActionList(this);
   ActionList->SetImages(ScriptImages());

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -94,5 +95,19 @@ TEST_F(SettingsTest, WatchWindowSettingsComeBack) {
 }
 
 } // namespace
+
+TEST(SettingsPlaceTest, BesideTheProgramUnlessItsFolderIsReadOnly) {
+  QTemporaryDir Tmp;
+  QString Bin = Tmp.path() + "/bin", Config = Tmp.path() + "/config";
+  ASSERT_TRUE(QDir().mkpath(Bin));
+  qputenv("XDG_CONFIG_HOME", Config.toUtf8());
+  EXPECT_EQ(SettingsFileNameFor(Bin + "/zscript-studio"), Bin + "/zscript-studio.ini");
+  QFile::setPermissions(Bin,
+                        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+  EXPECT_EQ(SettingsFileNameFor(Bin + "/zscript-studio"), Config + "/zscript/zscript-studio.ini");
+  EXPECT_TRUE(QFileInfo(Config + "/zscript").isDir());
+  QFile::setPermissions(Bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qunsetenv("XDG_CONFIG_HOME");
+}
 
 ZS_GUI_TEST_MAIN

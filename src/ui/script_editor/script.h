@@ -25,8 +25,11 @@ class TDbgForm;
 class THintRouter;
 class TIniPropStorage;
 
-// The settings file: beside the executable, named like it, with ".ini".
+// The settings file, named like the executable with ".ini": beside the
+// executable when that folder can be written (a portable copy), else in the
+// user's configuration folder, as for a system-wide install.
 QString SettingsFileName();
+QString SettingsFileNameFor(const QString &ExePath);
 
 // What the main window takes from the process it runs in.
 struct TScriptStart {

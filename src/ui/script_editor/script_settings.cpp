@@ -2,6 +2,7 @@
 #include "ui/script_editor/script.h"
 #include "ui/widgets/ini_prop_storage.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSlider>
 #include <algorithm>
@@ -45,9 +46,26 @@ void AddPlace(TIniPropStorage *Storage, QWidget *W, const QString &Name, TPlace 
 
 } // namespace
 
+// Read-only permission bits count even for root, who could write anyway.
+static bool CanWriteDir(const QString &Dir) {
+  QFileInfo Info(Dir);
+  return Info.isDir() && Info.isWritable() &&
+         (Info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+}
+
+QString SettingsFileNameFor(const QString &ExePath) {
+  QFileInfo Exe(ExePath);
+  QString Name = Exe.completeBaseName() + ".ini";
+  if (CanWriteDir(Exe.path())) return Exe.path() + '/' + Name;
+  QString Config = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (Config.isEmpty()) Config = QDir::homePath() + "/.config";
+  QString Dir = Config + "/zscript";
+  QDir().mkpath(Dir);
+  return Dir + '/' + Name;
+}
+
 QString SettingsFileName() {
-  QFileInfo Exe(QCoreApplication::applicationFilePath());
-  return Exe.path() + '/' + Exe.completeBaseName() + ".ini";
+  return SettingsFileNameFor(QCoreApplication::applicationFilePath());
 }
 
 void TScript::CreatePropStorage(const QString &IniPath, bool Restore) {

@@ -14,8 +14,8 @@ void DecRect(QRect &ARect) {
   ARect.adjust(1, 1, -1, -1);
 }
 
-static QString Hex(int32_t V, int Digits) {
-  return QString::number(V, 16).toUpper().rightJustified(Digits, u'0');
+static QString Hex(int32_t V, int Width) {
+  return QString::number(V, 16).toUpper().rightJustified(Width, u'0');
 }
 
 static QColor ToQColor(TColor C) {
@@ -106,8 +106,6 @@ TDbgForm::TDbgForm(const TScriptMachine &Script, QWidget *Parent)
   LedPanel->setStatusTip(cLedHint);
   Led0 = MakeLed(LedPanel, 0, {0, 8});
 
-  for (int I = 0; I < 256; I++)
-    HexTexts[I].setText(Hex(I, 2));
   Pix->SetOnDrawCell([this](int C, int R, QRect Rect, QPainter &P) { PixDrawCell(C, R, Rect, P); });
   Vars->SetOnDrawCell(
       [this](int C, int R, QRect Rect, QPainter &P) { VarsDrawCell(C, R, Rect, P); });
@@ -127,18 +125,44 @@ void TDbgForm::FormCreate() {
     MakeLed(LedPanel, I, {(Led0->width() + 1) * I, Led0->y()});
 }
 
-void TDbgForm::DrawByte(QPainter &P, const QRect &R, int32_t V) {
-  if (P.font() != TextFont) {
-    TextFont = P.font();
+// The 256 byte texts are rendered once per font: a pixmap is far cheaper than text.
+void TDbgForm::DrawByte(QPainter &P, const QRect &R, int32_t V, const QWidget &Grid) {
+  const QFont &Font = Grid.font();
+  if (TextSize.isEmpty() || (!Font.isCopyOf(TextFont) && Font != TextFont)) {
+    TextFont = Font;
     const QFontMetrics M(TextFont);
     TextSize = {M.horizontalAdvance("00"), M.height()};
+    Digits.fill(QPixmap());
   }
   const QPoint At(R.left() + (R.width() - TextSize.width()) / 2,
                   R.top() + (R.height() - TextSize.height()) / 2);
-  if (V >= 0 && V < 256)
-    P.drawStaticText(At, HexTexts[V]);
-  else
-    P.drawStaticText(At, QStaticText(Hex(V, 2)));
+  if (V < 0 || V > 255) {
+    P.setPen(Grid.palette().color(QPalette::Text));
+    P.drawText(QRect(At, TextSize), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, Hex(V, 2));
+    return;
+  }
+  QPixmap &Pm = Digits[V];
+  if (Pm.isNull()) {
+    const qreal Dpr = Grid.devicePixelRatioF();
+    Pm = QPixmap(TextSize * Dpr);
+    Pm.setDevicePixelRatio(Dpr);
+    Pm.fill(Qt::transparent);
+    QPainter Q(&Pm);
+    Q.setFont(TextFont);
+    Q.setPen(Grid.palette().color(QPalette::Text));
+    Q.drawText(QRect(QPoint(), TextSize), Qt::AlignLeft | Qt::AlignTop, Hex(V, 2));
+  }
+  P.drawPixmap(At, Pm);
+}
+
+// A disc of the pen colour under a disc one pixel smaller: an outline without stroking.
+static void DrawDisc(QPainter &P, const QRect &R, QColor Fill) {
+  const QColor Outline = P.pen().color();
+  P.setPen(Qt::NoPen);
+  P.setBrush(Outline);
+  P.drawEllipse(R);
+  P.setBrush(Fill);
+  P.drawEllipse(R.adjusted(1, 1, -1, -1));
 }
 
 void TDbgForm::PixDrawCell(int ACol, int ARow, QRect ARect, QPainter &P) {
@@ -146,24 +170,22 @@ void TDbgForm::PixDrawCell(int ACol, int ARow, QRect ARect, QPainter &P) {
   DecRect(ARect);
   const TPixel &Px = Script.Pixel[ACol - 1];
   switch (ARow) {
-  case 3:
-    P.setBrush(ToQColor(Px.Color));
-    P.drawEllipse(ARect.adjusted(0, 0, -1, -1));
-    break;
-  case 2: DrawByte(P, ARect, Px.Fade); break;
-  case 1: DrawByte(P, ARect, Px.Bright); break;
+  case 3: DrawDisc(P, ARect, ToQColor(Px.Color)); break;
+  case 2: DrawByte(P, ARect, Px.Fade, *Pix); break;
+  case 1: DrawByte(P, ARect, Px.Bright, *Pix); break;
   }
 }
 
 void TDbgForm::VarsDrawCell(int ACol, int ARow, QRect ARect, QPainter &P) {
   if (ARow != 1) return;
   DecRect(ARect);
-  DrawByte(P, ARect, Script.CurV[ACol]);
+  DrawByte(P, ARect, Script.CurV[ACol], *Vars);
 }
 
 void TDbgForm::UpdateDbg() {
+  // One synchronous pass paints both grids: the window flushes all its pending updates.
+  Vars->update();
   Pix->Repaint();
-  Vars->Repaint();
   ValBright->setText(Hex(Script.CurBright, 2));
   ValFade->setText(Hex(Script.CurFade, 2));
   ValColor->setText(QString::fromStdString(TScriptMachine::ColorToText(Script.CurColor)));

@@ -2,7 +2,7 @@
 // labels, and a row of LEDs lit as the strip would be at each frame.
 #pragma once
 
-#include <QStaticText>
+#include <QPixmap>
 #include <QWidget>
 #include <array>
 
@@ -45,11 +45,11 @@ private:
   void FormCreate();
   void PixDrawCell(int ACol, int ARow, QRect ARect, QPainter &P);
   void VarsDrawCell(int ACol, int ARow, QRect ARect, QPainter &P);
-  // Draws V as two hex digits at the top left of where "00" is centred in R.
-  void DrawByte(QPainter &P, const QRect &R, int32_t V);
+  // Draws V as two hex digits where "00" would stand centred in R.
+  void DrawByte(QPainter &P, const QRect &R, int32_t V, const QWidget &Grid);
 
   const TScriptMachine &Script;
-  std::array<QStaticText, 256> HexTexts;
+  std::array<QPixmap, 256> Digits;
   QFont TextFont;
   QSize TextSize;
 };

@@ -69,8 +69,7 @@ QString TStringGrid::Cells(int ACol, int ARow) const {
 void TStringGrid::SetCells(int ACol, int ARow, const QString &Text) {
   if (ACol < 0 || ACol >= Cols || ARow < 0 || ARow >= Rows) return;
   Texts[Index(ACol, ARow)] = Text;
-  Headers[Index(ACol, ARow)] = QPixmap();
-  update(CellRect(ACol, ARow));
+  Relayout();
 }
 
 QRect TStringGrid::CellRect(int ACol, int ARow) const {
@@ -91,8 +90,12 @@ void TStringGrid::changeEvent(QEvent *E) {
   QWidget::changeEvent(E);
 }
 
+void TStringGrid::resizeEvent(QResizeEvent *) {
+  Face = QPixmap();
+}
+
 void TStringGrid::Relayout() {
-  Headers.assign(Texts.size(), QPixmap());
+  Face = QPixmap();
   update();
 }
 
@@ -100,62 +103,68 @@ void TStringGrid::RefreshLook() {
   Bold = font();
   Bold.setBold(true);
   LineColor = palette().color(QPalette::Mid);
-  Headers.assign(Texts.size(), QPixmap());
-  update();
+  LinePen = QPen(LineColor, 0);
+  BaseBrush = palette().brush(QPalette::Base);
+  Relayout();
 }
 
-const QPixmap &TStringGrid::Header(int ACol, int ARow, QSize Size) {
-  QPixmap &Pm = Headers[Index(ACol, ARow)];
-  if (!Pm.isNull()) return Pm;
-  qreal Dpr = devicePixelRatioF();
-  Pm = QPixmap(Size * Dpr);
-  Pm.setDevicePixelRatio(Dpr);
-  QPainter P(&Pm);
-  P.setFont(Bold);
+void TStringGrid::PaintFaceCell(QPainter &P, int ACol, int ARow, const QRect &Cell) {
+  const QString &Text = Texts[Index(ACol, ARow)];
+  if (!IsFixed(ACol, ARow)) {
+    P.fillRect(Cell, BaseBrush);
+    P.drawText(Cell.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, Text);
+    return;
+  }
   QStyleOptionHeader Opt;
   Opt.initFrom(this);
-  Opt.rect = QRect(QPoint(), Size);
-  Opt.text = Texts[Index(ACol, ARow)];
+  Opt.rect = Cell;
+  Opt.text = Text;
   Opt.textAlignment = Qt::AlignCenter;
   Opt.orientation = ARow < FixedR ? Qt::Horizontal : Qt::Vertical;
   Opt.position = QStyleOptionHeader::Middle;
+  P.setFont(Bold);
   style()->drawControl(QStyle::CE_Header, &Opt, &P, this);
-  return Pm;
+  P.setFont(font());
+}
+
+// Headers and cell texts change rarely, so they are painted once into a pixmap.
+const QPixmap &TStringGrid::CachedFace() {
+  if (!Face.isNull()) return Face;
+  const qreal Dpr = devicePixelRatioF();
+  Face = QPixmap(size() * Dpr);
+  Face.setDevicePixelRatio(Dpr);
+  Face.fill(palette().color(QPalette::Window));
+  QPainter P(&Face);
+  P.setPen(palette().color(QPalette::Text));
+  for (int C = 0, X = 0; C < Cols; X += ColWidth(C), C++)
+    for (int R = 0; R < Rows; R++)
+      PaintFaceCell(P, C, R, QRect(X, R * DefRowHeight, ColWidth(C), DefRowHeight));
+  return Face;
 }
 
 void TStringGrid::paintEvent(QPaintEvent *E) {
   QPainter P(this);
+  P.drawPixmap(0, 0, CachedFace());
   const QRect Dirty = E->rect();
-  const QColor Base = palette().color(QPalette::Base);
-  P.fillRect(Dirty, palette().color(QPalette::Window));
-  QVarLengthArray<QLine, 256> Lines;
+  QVarLengthArray<QRect, 64> Lines;
+  const int Height = Rows * DefRowHeight;
   int X = 0;
-  for (int C = 0; C < Cols; X += ColWidth(C), C++) {
+  for (int C = 0; C < Cols; C++) {
     const int W = ColWidth(C);
-    if (X > Dirty.right()) break;
-    if (X + W <= Dirty.left()) continue;
-    for (int R = 0; R < Rows; R++) {
+    for (int R = 0; R < Rows && OnDrawCell; R++) {
       const QRect Cell(X, R * DefRowHeight, W, DefRowHeight);
       if (!Cell.intersects(Dirty)) continue;
-      const QString &Text = Texts[Index(C, R)];
-      if (IsFixed(C, R)) {
-        P.drawPixmap(Cell.topLeft(), Header(C, R, Cell.size()));
-      } else {
-        P.fillRect(Cell, Base);
-        if (!Text.isEmpty()) {
-          P.setPen(palette().color(QPalette::Text));
-          P.drawText(Cell.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, Text);
-        }
-      }
-      if (OnDrawCell) {
-        P.setPen(LineColor);
-        P.setBrush(Base);
-        OnDrawCell(C, R, Cell, P);
-      }
-      Lines.append({Cell.topRight(), Cell.bottomRight()});
-      Lines.append({Cell.bottomLeft(), Cell.bottomRight()});
+      P.setPen(LinePen);
+      P.setBrush(BaseBrush);
+      OnDrawCell(C, R, Cell, P);
     }
+    X += W;
+    Lines.append(QRect(X - 1, 0, 1, Height));
   }
-  P.setPen(LineColor);
-  P.drawLines(Lines.constData(), int(Lines.size()));
+  // Each cell's lines lie on its right and bottom edges; one fill draws them all.
+  for (int R = 1; R <= Rows; R++)
+    Lines.append(QRect(0, R * DefRowHeight - 1, X, 1));
+  P.setPen(Qt::NoPen);
+  P.setBrush(LineColor);
+  P.drawRects(Lines.constData(), int(Lines.size()));
 }

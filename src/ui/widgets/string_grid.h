@@ -2,6 +2,8 @@
 // pass and cheap enough to repaint on every millisecond tick.
 #pragma once
 
+#include <QBrush>
+#include <QPen>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -46,13 +48,15 @@ public:
 protected:
   void paintEvent(QPaintEvent *E) override;
   void changeEvent(QEvent *E) override;
+  void resizeEvent(QResizeEvent *E) override;
 
 private:
   bool IsFixed(int ACol, int ARow) const { return ACol < FixedC || ARow < FixedR; }
   int Index(int ACol, int ARow) const { return ARow * Cols + ACol; }
   void Relayout();
   void RefreshLook();
-  const QPixmap &Header(int ACol, int ARow, QSize Size);
+  void PaintFaceCell(QPainter &P, int ACol, int ARow, const QRect &Cell);
+  const QPixmap &CachedFace();
 
   int Cols = 0;
   int Rows = 0;
@@ -62,8 +66,10 @@ private:
   int DefRowHeight = 24;
   std::vector<int> Widths; // 0 takes the default width
   std::vector<QString> Texts;
-  std::vector<QPixmap> Headers; // fixed cells, rendered once per look
+  QPixmap Face; // everything but the owner drawing and the grid lines
   QFont Bold;
   QColor LineColor;
+  QPen LinePen;
+  QBrush BaseBrush;
   TDrawCellFn OnDrawCell;
 };

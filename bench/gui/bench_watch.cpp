@@ -1,0 +1,124 @@
+// Times the watch window against the 1 ms run timer: bare timer ticks per
+// second, auto-run ticks per second with the window shown, and one refresh.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "debugger/debugger.h"
+#include "ui/dbgview/dbg_form.h"
+
+namespace {
+
+constexpr int cRunMs = 3000;
+
+class TLines : public IDbgEditor {
+public:
+  explicit TLines(std::vector<std::string> Lines) : Lines(std::move(Lines)) {}
+  int LineCount() const override { return int(Lines.size()); }
+  std::string LineText(int Index) const override { return Lines.at(Index); }
+  int CaretRow() const override { return Caret; }
+  void SetCaretRow(int Row) override { Caret = qBound(1, Row, LineCount()); }
+  void SetReadOnly(bool) override {}
+  void SetHideSelection(bool) override {}
+  void RepaintNow() override {}
+  void Invalidate() override {}
+
+private:
+  std::vector<std::string> Lines;
+  int Caret = 1;
+};
+
+class TTimerAdapter : public IDbgTimer {
+public:
+  TTimerAdapter() { Timer.setTimerType(Qt::PreciseTimer); }
+  bool Enabled() const override { return Timer.isActive(); }
+  void SetEnabled(bool Enabled) override { Enabled ? Timer.start() : Timer.stop(); }
+  void SetInterval(int Ms) override { Timer.setInterval(Ms); }
+  QTimer Timer;
+};
+
+struct TFastest : IDbgSpeed {
+  int Position() const override { return 4; }
+};
+
+class TViewAdapter : public IDbgView {
+public:
+  explicit TViewAdapter(TDbgForm &Form) : Form(Form) {}
+  void UpdateDbg() override { Form.UpdateDbg(); }
+  void WaitDbg() override { Form.WaitDbg(); }
+  void SetVisible(bool Visible) override { Form.setVisible(Visible); }
+
+private:
+  TDbgForm &Form;
+};
+
+void RunFor(int Ms) {
+  QEventLoop Loop;
+  QTimer::singleShot(Ms, &Loop, &QEventLoop::quit);
+  Loop.exec();
+}
+
+double TicksPerSecond(int Ticks, const QElapsedTimer &Clock) {
+  return Ticks * 1e9 / double(Clock.nsecsElapsed());
+}
+
+double BareTimerRate() {
+  QTimer Timer;
+  Timer.setTimerType(Qt::PreciseTimer);
+  Timer.setInterval(1);
+  int Ticks = 0;
+  QObject::connect(&Timer, &QTimer::timeout, [&] { Ticks++; });
+  QElapsedTimer Clock;
+  Clock.start();
+  Timer.start();
+  RunFor(cRunMs);
+  return TicksPerSecond(Ticks, Clock);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  QApplication App(argc, argv);
+  TScriptDebugger Debugger;
+  TLines Lines({"RPT", "GC=RDRDRD GB=RD PNT", "INF", ""});
+  TTimerAdapter Timer;
+  TFastest Speed;
+  TDbgForm Form(Debugger);
+  TViewAdapter View(Form);
+  Debugger.BindServices(&Lines, &Timer, &Speed);
+  Debugger.BindView(&View);
+  int Ticks = 0;
+  QObject::connect(&Timer.Timer, &QTimer::timeout, [&] {
+    Ticks++;
+    Debugger.RunTimerTimer();
+  });
+
+  const double Bare = BareTimerRate();
+
+  Debugger.DebugMode(true);
+  RunFor(500);
+  QElapsedTimer Clock;
+  Clock.start();
+  Debugger.ActAutoRunExecute();
+  RunFor(cRunMs);
+  const double Run = TicksPerSecond(Ticks, Clock);
+  Debugger.ActDbgStopExecute();
+
+  constexpr int cRefreshes = 5000;
+  Clock.start();
+  for (int I = 0; I < cRefreshes; I++)
+    Form.UpdateDbg();
+  const double RefreshMs = Clock.nsecsElapsed() / 1e6 / cRefreshes;
+
+  std::printf("bare 1 ms timer:        %8.1f ticks/s\n", Bare);
+  std::printf("auto-run, window shown: %8.1f ticks/s (%.1f%% of bare, goal >= 95%%)\n", Run,
+              100 * Run / Bare);
+  std::printf("one UpdateDbg:          %8.4f ms (goal < 0.2 ms)\n", RefreshMs);
+  const bool Met = Run >= 0.95 * Bare && RefreshMs < 0.2;
+  std::printf("%s\n", Met ? "goals met" : "goals NOT met");
+  return Met ? 0 : 1;
+}

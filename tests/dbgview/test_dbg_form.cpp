@@ -21,6 +21,14 @@ struct WatchForm : ::testing::Test {
   TDbgForm Form{Machine};
 
   TLed *Led(int I) { return qobject_cast<TLed *>(Form.LedPanel->children().at(I)); }
+  static QImage Render(QWidget &W) {
+    QImage Image(W.size(), QImage::Format_RGB32);
+    W.render(&Image);
+    return Image;
+  }
+  static QImage Cell(const QImage &Image, const TStringGrid &G, int C, int R) {
+    return Image.copy(G.CellRect(C, R));
+  }
   static QColor Rgb(TColor C) { return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF); }
 };
 
@@ -62,10 +70,23 @@ TEST_F(WatchForm, DarkPixelShowsBlackLedWhileTheGridShowsItsColour) {
   Form.WaitDbg();
   EXPECT_EQ(Led(3)->OffColor(), QColor(Qt::black));
 
-  QImage Image(Form.Pix->size(), QImage::Format_RGB32);
-  Form.Pix->render(&Image);
+  const QImage Image = Render(*Form.Pix);
   const QPoint Centre = Form.Pix->CellRect(4, 3).center();
   EXPECT_EQ(QColor(Image.pixel(Centre)), QColor(0, 0xFF, 0));
+}
+
+TEST_F(WatchForm, ValueCellsShowTheirBytes) {
+  Machine.Pixel[0] = {0x3C, 0xA5, 0};
+  Machine.Pixel[1] = {0x3C, 0, 0};
+  Machine.Pixel[2] = {0xA5, 0, 0};
+  Machine.CurV[1] = 0xA5;
+  const QImage P = Render(*Form.Pix), V = Render(*Form.Vars);
+  const TStringGrid &G = *Form.Pix;
+  EXPECT_EQ(Cell(P, G, 1, 1), Cell(P, G, 2, 1));
+  EXPECT_NE(Cell(P, G, 1, 1), Cell(P, G, 3, 1));
+  EXPECT_EQ(Cell(P, G, 1, 2), Cell(P, G, 3, 1));
+  EXPECT_EQ(Cell(V, *Form.Vars, 1, 1), Cell(P, G, 3, 1));
+  EXPECT_NE(Cell(V, *Form.Vars, 0, 1), Cell(P, G, 3, 1));
 }
 
 TEST_F(WatchForm, LabelsShowRegistersInHex) {

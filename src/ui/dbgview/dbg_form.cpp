@@ -143,14 +143,16 @@ void TDbgForm::DrawByte(QPainter &P, const QRect &R, int32_t V, const QWidget &G
   }
   QPixmap &Pm = Digits[V];
   if (Pm.isNull()) {
+    const QString Text = Hex(V, 2);
+    const QSize Size = QFontMetrics(TextFont).boundingRect(Text).size().expandedTo(TextSize);
     const qreal Dpr = Grid.devicePixelRatioF();
-    Pm = QPixmap(TextSize * Dpr);
+    Pm = QPixmap(Size * Dpr);
     Pm.setDevicePixelRatio(Dpr);
     Pm.fill(Qt::transparent);
     QPainter Q(&Pm);
     Q.setFont(TextFont);
     Q.setPen(Grid.palette().color(QPalette::Text));
-    Q.drawText(QRect(QPoint(), TextSize), Qt::AlignLeft | Qt::AlignTop, Hex(V, 2));
+    Q.drawText(QRect(QPoint(), Size), Qt::AlignLeft | Qt::AlignTop, Text);
   }
   P.drawPixmap(At, Pm);
 }

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImage>
+#include <QLabel>
 #include <QTimer>
 #include <cstdio>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "debugger/debugger.h"
 #include "ui/dbgview/dbg_form.h"
+#include "ui/widgets/string_grid.h"
 
 namespace {
 
@@ -66,6 +69,15 @@ double TicksPerSecond(int Ticks, const QElapsedTimer &Clock) {
   return Ticks * 1e9 / double(Clock.nsecsElapsed());
 }
 
+template <class F> double MeanMs(F Call) {
+  constexpr int cCalls = 3000;
+  QElapsedTimer Clock;
+  Clock.start();
+  for (int I = 0; I < cCalls; I++)
+    Call();
+  return Clock.nsecsElapsed() / 1e6 / cCalls;
+}
+
 double BareTimerRate() {
   QTimer Timer;
   Timer.setTimerType(Qt::PreciseTimer);
@@ -108,17 +120,22 @@ int main(int argc, char **argv) {
   const double Run = TicksPerSecond(Ticks, Clock);
   Debugger.ActDbgStopExecute();
 
-  constexpr int cRefreshes = 5000;
-  Clock.start();
-  for (int I = 0; I < cRefreshes; I++)
-    Form.UpdateDbg();
-  const double RefreshMs = Clock.nsecsElapsed() / 1e6 / cRefreshes;
+  const double Refresh = MeanMs([&] { Form.UpdateDbg(); });
+  QImage Image(Form.size(), QImage::Format_RGB32);
+  const double PaintOnly = MeanMs([&] {
+    Form.Pix->render(&Image);
+    Form.Vars->render(&Image);
+  });
+  const double TinyRepaint = MeanMs([&] { Form.Label1->repaint(); });
 
   std::printf("bare 1 ms timer:        %8.1f ticks/s\n", Bare);
   std::printf("auto-run, window shown: %8.1f ticks/s (%.1f%% of bare, goal >= 95%%)\n", Run,
               100 * Run / Bare);
-  std::printf("one UpdateDbg:          %8.4f ms (goal < 0.2 ms)\n", RefreshMs);
-  const bool Met = Run >= 0.95 * Bare && RefreshMs < 0.2;
+  std::printf("one UpdateDbg:          %8.4f ms (goal < 0.2 ms)\n", Refresh);
+  std::printf("  painting both grids:  %8.4f ms\n", PaintOnly);
+  // Each synchronous repaint waits for the window system; this is that floor.
+  std::printf("  repaint of one label: %8.4f ms\n", TinyRepaint);
+  const bool Met = Run >= 0.95 * Bare && Refresh < 0.2;
   std::printf("%s\n", Met ? "goals met" : "goals NOT met");
   return Met ? 0 : 1;
 }

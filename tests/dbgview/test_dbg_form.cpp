@@ -89,6 +89,26 @@ TEST_F(WatchForm, ValueCellsShowTheirBytes) {
   EXPECT_NE(Cell(V, *Form.Vars, 0, 1), Cell(P, G, 3, 1));
 }
 
+struct TPaintCounter : QObject {
+  int Paints = 0;
+  bool eventFilter(QObject *, QEvent *E) override {
+    Paints += E->type() == QEvent::Paint;
+    return false;
+  }
+};
+
+TEST_F(WatchForm, UpdateDbgPaintsBothGridsAtOnce) {
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  QCoreApplication::processEvents();
+  TPaintCounter PixPaints, VarsPaints;
+  Form.Pix->installEventFilter(&PixPaints);
+  Form.Vars->installEventFilter(&VarsPaints);
+  Form.UpdateDbg();
+  EXPECT_EQ(PixPaints.Paints, 1);
+  EXPECT_EQ(VarsPaints.Paints, 1);
+}
+
 TEST_F(WatchForm, LabelsShowRegistersInHex) {
   Machine.CurBright = 0x0A;
   Machine.CurFade = 0xF0;

@@ -102,8 +102,7 @@ void TStringGrid::Relayout() {
 void TStringGrid::RefreshLook() {
   Bold = font();
   Bold.setBold(true);
-  LineColor = palette().color(QPalette::Mid);
-  LinePen = QPen(LineColor, 0);
+  LinePen = QPen(palette().color(QPalette::Mid), 0);
   BaseBrush = palette().brush(QPalette::Base);
   Relayout();
 }
@@ -165,6 +164,6 @@ void TStringGrid::paintEvent(QPaintEvent *E) {
   for (int R = 1; R <= Rows; R++)
     Lines.append(QRect(0, R * DefRowHeight - 1, X, 1));
   P.setPen(Qt::NoPen);
-  P.setBrush(LineColor);
+  P.setBrush(LinePen.color());
   P.drawRects(Lines.constData(), int(Lines.size()));
 }

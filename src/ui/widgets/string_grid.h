@@ -38,8 +38,7 @@ public:
   void SetCells(int ACol, int ARow, const QString &Text);
 
   QRect CellRect(int ACol, int ARow) const;
-  QFont HeaderFont() const { return Bold; }
-  QColor GridLineColor() const { return LineColor; }
+  QColor GridLineColor() const { return LinePen.color(); }
 
   void SetOnDrawCell(TDrawCellFn Fn) { OnDrawCell = std::move(Fn); }
   // Paints every cell now rather than at the next paint cycle.
@@ -68,7 +67,6 @@ private:
   std::vector<QString> Texts;
   QPixmap Face; // everything but the owner drawing and the grid lines
   QFont Bold;
-  QColor LineColor;
   QPen LinePen;
   QBrush BaseBrush;
   TDrawCellFn OnDrawCell;

@@ -185,12 +185,13 @@ void TDbgForm::VarsDrawCell(int ACol, int ARow, QRect ARect, QPainter &P) {
 }
 
 void TDbgForm::UpdateDbg() {
-  // One synchronous pass paints both grids: the window flushes all its pending updates.
-  Vars->update();
-  Pix->Repaint();
   ValBright->setText(Hex(Script.CurBright, 2));
   ValFade->setText(Hex(Script.CurFade, 2));
   ValColor->setText(QString::fromStdString(TScriptMachine::ColorToText(Script.CurColor)));
+  // A synchronous repaint flushes every pending update of the window, so the grids, the
+  // labels and any changed LEDs reach the screen in one pass.
+  Vars->update();
+  Pix->Repaint();
 }
 
 void TDbgForm::WaitDbg() {

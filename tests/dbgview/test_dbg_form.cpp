@@ -151,6 +151,12 @@ TEST_F(WatchForm, IsAHiddenFixedToolWindowWithoutButtons) {
   EXPECT_EQ(Form.pos(), QPoint(85, 85));
 }
 
+TEST_F(WatchForm, AWindowManagerCloseLeavesItShown) {
+  Form.show();
+  EXPECT_FALSE(Form.close());
+  EXPECT_TRUE(Form.isVisible());
+}
+
 TEST_F(WatchForm, LedsStandInChildOrderWithTheirIndexAsTag) {
   ASSERT_EQ(Form.LedPanel->children().size(), cTotalPix);
   EXPECT_EQ(Led(0), Form.Led0);

@@ -1,5 +1,6 @@
 #include "ui/dbgview/dbg_form.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -182,6 +183,10 @@ void TDbgForm::VarsDrawCell(int ACol, int ARow, QRect ARect, QPainter &P) {
   if (ARow != 1) return;
   DecRect(ARect);
   DrawByte(P, ARect, Script.CurV[ACol], *Vars);
+}
+
+void TDbgForm::closeEvent(QCloseEvent *Event) {
+  Event->ignore();
 }
 
 void TDbgForm::UpdateDbg() {

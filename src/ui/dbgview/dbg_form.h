@@ -41,6 +41,10 @@ public:
   QFrame *LedPanel;
   TLed *Led0;
 
+protected:
+  // Leaving debug mode is what hides the window; a window manager's close does nothing.
+  void closeEvent(QCloseEvent *Event) override;
+
 private:
   void FormCreate();
   void PixDrawCell(int ACol, int ARow, QRect ARect, QPainter &P);

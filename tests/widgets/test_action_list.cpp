@@ -72,6 +72,17 @@ TEST(Action, ShortcutWorksWhileAnotherWindowIsActive) {
   EXPECT_EQ(F.Runs, 1);
 }
 
+TEST(Action, ShortcutOfAnActionTheUpdateEnablesRuns) {
+  TFixture F;
+  QWidget Main;
+  Main.addAction(&F.Step);
+  Main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main));
+  F.Step.setEnabled(false); // stale until the next update, as after an edit without idle time
+  QTest::keyClick(&Main, Qt::Key_F8);
+  EXPECT_EQ(F.Runs, 1);
+}
+
 TEST(ActionList, UpdatesOnIdleWithoutKeepingTheLoopBusy) {
   TFixture F;
   QWidget Window;

@@ -1,11 +1,21 @@
 #include "ui/widgets/action_list.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
 
 TActionList::TActionList(QObject *Parent) : QObject(Parent) {
   connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock,
           this, &TActionList::RunUpdate);
+  QCoreApplication::instance()->installEventFilter(this);
+}
+
+// A key comes as a shortcut override before the shortcuts are matched: updating then lets a
+// shortcut reach an action that an edit earlier in the same batch of events has enabled.
+bool TActionList::eventFilter(QObject *Watched, QEvent *Event) {
+  if (Event->type() == QEvent::ShortcutOverride) RunUpdate();
+  return QObject::eventFilter(Watched, Event);
 }
 
 void TActionList::SetImages(QList<QIcon> Images) {

@@ -18,6 +18,9 @@ public:
 signals:
   void Update();
 
+protected:
+  bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
   QList<QIcon> Images;
 };

@@ -1,7 +1,9 @@
+#include <QCloseEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
+#include <QWindow>
 
 #include "gui_main.h"
 #include "ui/dbgview/dbg_form.h"
@@ -153,8 +155,19 @@ TEST_F(WatchForm, IsAHiddenFixedToolWindowWithoutButtons) {
 
 TEST_F(WatchForm, AWindowManagerCloseLeavesItShown) {
   Form.show();
-  EXPECT_FALSE(Form.close());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  QCloseEvent FromWindowManager;
+  QSpontaneKeyEvent::setSpontaneous(&FromWindowManager);
+  QApplication::instance()->notify(Form.windowHandle(), &FromWindowManager);
   EXPECT_TRUE(Form.isVisible());
+}
+
+// The application closes every window when it quits; a refusal would keep the program running.
+TEST_F(WatchForm, ClosesWhenTheApplicationClosesItsWindows) {
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  QApplication::closeAllWindows();
+  EXPECT_FALSE(Form.isVisible());
 }
 
 TEST_F(WatchForm, LedsStandInChildOrderWithTheirIndexAsTag) {

@@ -185,8 +185,9 @@ void TDbgForm::VarsDrawCell(int ACol, int ARow, QRect ARect, QPainter &P) {
   DrawByte(P, ARect, Script.CurV[ACol], *Vars);
 }
 
+// Only the window system's close is refused; the application's own close at quit must pass.
 void TDbgForm::closeEvent(QCloseEvent *Event) {
-  Event->ignore();
+  if (Event->spontaneous()) Event->ignore();
 }
 
 void TDbgForm::UpdateDbg() {

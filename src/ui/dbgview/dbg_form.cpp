@@ -79,6 +79,8 @@ TDbgForm::TDbgForm(const TScriptMachine &Script, QWidget *Parent)
   setWindowTitle("Watch window");
   move(85, 85);
   setFixedSize(831, 261);
+  // Entering debug mode shows it; the keyboard stays with the editor.
+  setAttribute(Qt::WA_ShowWithoutActivating);
 
   Panel1 = CaptionPanel(this, "Pixels", {0, 0, 831, 16});
   Pix = Grid(this, {0, 16, 831, 97}, 33, 4, 1, "Internal state of pixels");

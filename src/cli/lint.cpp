@@ -67,7 +67,7 @@ std::string Quote(std::string_view Text) {
   return Q + '"';
 }
 
-enum class TKind { Unknown, Plain, Rpt, Close, Clear, Abandon };
+enum class TKind { Unknown, Plain, Rpt, Close, Clear, Restart, Abandon };
 
 // What the command that Str begins with does, as ExecToken decides it.
 struct TVerdict {
@@ -115,6 +115,7 @@ TVerdict Judge(std::string_view Str, std::string_view Tok) {
     if (Starts("CLR")) V.Kind = TKind::Clear;
     if (Starts("RPT")) V.Kind = TKind::Rpt;
     if (Starts("INF")) V.Kind = TKind::Close;
+    if (Starts("RST")) V.Kind = TKind::Restart;
   } else if (Starts("LV")) {
     char Digit = At(Str, 2), Cond = At(Str, 3);
     if (!IsHex(Digit)) {
@@ -168,7 +169,9 @@ public:
   std::vector<TWarning> Out;
 
   void Line(int Number, const std::string &S) {
+    EndLine();
     LineNo = Number;
+    LineLoop = {};
     std::string_view Str = S, Prev;
     int PO = 0;
     for (;;) {
@@ -186,9 +189,16 @@ public:
   }
 
   void Finish() {
+    EndLine();
     for (const TOpen &O : Open)
       Warn(O.Line, O.Column, "RPT has no LV or INF after it");
     Open.clear();
+    // Entries the text does not account for may be on the stack when a lone LV runs.
+    if (Stale)
+      for (auto [Index, Name] : LoneCloses)
+        Out[Index].Message = Name + " closes no open RPT: " +
+                             (Name == "INF" ? "it returns" : "when it loops back it returns") +
+                             " to an entry left on the loop stack, or to line 0 when there is none";
   }
 
   void Warn(int Line, size_t Column, std::string Message) {
@@ -217,6 +227,7 @@ private:
     switch (V.Kind) {
     case TKind::Rpt: return Push(S, Str, Off, PO), true;
     case TKind::Close: return Close(V.Name, Off), true;
+    case TKind::Restart: Restarts = true; return true;
     case TKind::Clear:
       for (const TOpen &O : Open)
         Warn(O.Line, O.Column,
@@ -237,23 +248,44 @@ private:
     return M;
   }
 
+  // RST jumps once its line is done, leaving the loops still open on the stack.
+  void EndLine() {
+    Stale |= Restarts && !Open.empty();
+    Restarts = false;
+  }
+
   void Push(const std::string &S, std::string_view Str, size_t Off, int PO) {
     if (Open.size() >= 4)
       return Warn(LineNo, Off + 1,
                   "RPT is not recorded: four loops are open, all the loop stack holds, so the "
                   "LVs after it pair with the loops around it");
-    Open.push_back({LineNo, Off + 1, Str.size() > 3 ? PO + 3 : 0, Off - size_t(PO), &S});
+    int Resume = Str.size() > 3 ? PO + 3 : 0;
+    // A call resumed at an earlier loop's position counts nothing before that position.
+    if (Resume && LineLoop.Resume) {
+      Warn(LineNo, Off + 1,
+           "when the loop of the RPT at column " + std::to_string(LineLoop.Column) +
+               " loops back, the line runs again from column " + std::to_string(LineLoop.Resume) +
+               " without counting the bytes before it, so this RPT records a position at or "
+               "before its own R: repeating its loop can run RPT again and leave entries on the "
+               "loop stack that no LV pairs");
+      Stale = true;
+    }
+    Open.push_back({LineNo, Off + 1, Resume, Off - size_t(PO), &S});
+    if (Resume && !LineLoop.Resume) LineLoop = {Off + 1, Resume};
   }
 
   void Close(const std::string &Name, size_t Off) {
-    if (Open.empty())
+    if (Open.empty()) {
+      LoneCloses.push_back({Out.size(), Name});
       return Warn(LineNo, Off + 1,
                   Name + " closes no open RPT: " +
                       (Name == "INF" ? "it jumps" : "when it loops back it jumps") + " to line 0");
+    }
     TOpen O = Open.back();
     Open.pop_back();
     if (O.Resume == 0) return;
     auto At = [&](std::string Message) { Warn(O.Line, O.Column, std::move(Message)); };
+    Stale |= O.Uncounted >= 2;
     if (O.Uncounted >= 2)
       At("the loop resumes at column " + std::to_string(O.Resume) + ", not after RPT (the " +
          std::to_string(O.Uncounted) +
@@ -269,6 +301,14 @@ private:
 
   int LineNo = 0;
   std::vector<TOpen> Open;
+  // The first RPT of the current line whose loop resumes within the line.
+  struct {
+    size_t Column = 0;
+    int Resume = 0;
+  } LineLoop;
+  bool Restarts = false; // the current line holds an RST
+  bool Stale = false;    // the loop stack may hold entries the text does not pair
+  std::vector<std::pair<size_t, std::string>> LoneCloses;
 };
 
 } // namespace

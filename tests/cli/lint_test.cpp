@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct TCase {
@@ -55,6 +57,8 @@ const TCase cCases[] = {
     {"RPT\nCLR PNT\nINF", 1, 1, "CLR at line 2 empties the loop stack"},
     {"RPT\nCLR PNT\nINF", 3, 1, "INF closes no open RPT"},
     {"  RPT PNT LV0", 1, 3, "the loop resumes at column 3, not after RPT"},
+    {"RPT V1=01 RPT PNT LV1 LV0", 1, 11, "records a position at or before its own R"},
+    {"RPT PNT LV0 RPT PNT LV1", 1, 13, "the line runs again from column 3"},
 };
 
 TEST(LintTest, EachFindingIsReportedWhereItHappens) {
@@ -83,6 +87,29 @@ TEST(LintTest, ScriptsTheInterpreterRunsAsWrittenAreClean) {
   for (const char *S : Clean) {
     SCOPED_TRACE(S);
     EXPECT_EQ(Show(LintScript(Lines(S))), "");
+  }
+}
+
+// Entries left on the loop stack pair with a later lone LV, which then does not go to line 0.
+TEST(LintTest, LoneLvClaimsLineZeroOnlyWhenNoEntryCanBeLeft) {
+  const std::pair<const char *, bool> Cases[] = {
+      {"RPT PNT LV0\nLV1", true},
+      {"RPT PNT LV0 RPT PNT LV1\nLV2", false},
+      {"RPT V1=01 RPT PNT LV1 LV0\nLV2", false},
+      {"  RPT PNT LV0\nLV1", false},
+      {"PNT LV1\nRPT\nPNT RST\nLV0", false},
+      {"PNT LV1\nRPT\nLV0 RST", true},
+      {"PNT LV1\nRST RPT\nLV0", false},
+  };
+  for (auto [Script, LineZero] : Cases) {
+    SCOPED_TRACE(Script);
+    auto Ws = LintScript(Lines(Script));
+    auto Lone = std::find_if(Ws.begin(), Ws.end(), [](const TWarning &W) {
+      return W.Message.starts_with("LV1 closes no open RPT") ||
+             W.Message.starts_with("LV2 closes no open RPT");
+    });
+    ASSERT_NE(Lone, Ws.end()) << Show(Ws);
+    EXPECT_EQ(Lone->Message.ends_with("it jumps to line 0"), LineZero) << Lone->Message;
   }
 }
 

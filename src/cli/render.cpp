@@ -20,6 +20,14 @@ struct TRenderOptions {
   uint32_t Seed = std::random_device{}();
 };
 
+// libpng reports here instead of on stderr; the reason goes to the caller's Error.
+[[noreturn]] void PngFailed(png_structp Png, png_const_charp Message) {
+  *static_cast<std::string *>(png_get_error_ptr(Png)) = errno ? std::strerror(errno) : Message;
+  png_longjmp(Png, 1);
+}
+
+void PngWarned(png_structp, png_const_charp) {}
+
 // Writes RGB rows; false with errno-style Error on failure.
 bool WritePng(const std::string &Path, int Width, const std::vector<std::vector<png_byte>> &Rows,
               std::string &Error) {
@@ -28,7 +36,8 @@ bool WritePng(const std::string &Path, int Width, const std::vector<std::vector<
     Error = std::strerror(errno);
     return false;
   }
-  png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  errno = 0;
+  png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &Error, PngFailed, PngWarned);
   png_infop Info = Png ? png_create_info_struct(Png) : nullptr;
   bool Ok = Png && Info && !setjmp(png_jmpbuf(Png));
   if (Ok) {
@@ -45,7 +54,7 @@ bool WritePng(const std::string &Path, int Width, const std::vector<std::vector<
     Error = std::strerror(errno);
     return false;
   }
-  if (!Ok) Error = "the PNG encoder failed";
+  if (!Ok && Error.empty()) Error = "the PNG encoder failed";
   return Ok;
 }
 

@@ -268,6 +268,14 @@ TEST_F(CliTest, RenderStopsWhenTheRunEnds) {
   EXPECT_EQ(Zscript("render -o " + Png + " " + Script("CLR\n\n")).Code, 1);
 }
 
+TEST_F(CliTest, RenderWriteFailureIsOneLine) {
+  std::string S = Script("CLR PC=FF0000 PM=00 RPT PNT INF\n\n");
+  TResult R = Zscript("render -o /dev/full " + S);
+  EXPECT_EQ(R.Code, 2);
+  EXPECT_TRUE(R.Err.starts_with("zscript: cannot write '/dev/full': ")) << R.Err;
+  EXPECT_EQ(std::count(R.Err.begin(), R.Err.end(), '\n'), 1) << R.Err;
+}
+
 TEST_F(CliTest, HelpExplainsEveryOption) {
   for (auto [Args, Words] : {std::pair<std::string, std::vector<std::string>>{
                                  "--help", {"trace", "run", "check", "render"}},

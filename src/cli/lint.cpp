@@ -98,7 +98,7 @@ TVerdict Judge(std::string_view Str, std::string_view Tok) {
     V.Used = 5;
     if (!ByteOk(Part(Tok, 3, 2)))
       Inert(V.Name + " does nothing: invalid byte " + Quote(Part(Tok, 3, 2)));
-  } else if (Str.size() >= 3 && Str[0] == 'V' &&
+  } else if (Str.size() >= 3 && Str[0] == 'V' && !IsSep(Str[1]) &&
              std::string_view("=+-*/%").find(Str[2]) != std::string_view::npos) {
     V.Used = 5;
     V.Name = std::string(Str.substr(0, 3));

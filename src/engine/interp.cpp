@@ -67,7 +67,8 @@ bool TScriptMachine::ExecToken(std::string_view &Str, int64_t PO, const std::str
   } else if (Starts("GB=")) {
     if (int32_t V = GetByte(From(Str, 3)); V >= 0)
       for (TPixel &P : Pixel) P.Bright = V;
-  } else if (Str.size() >= 3 && Str[0] == 'V' && std::string_view("=+-*/%").find(Str[2]) != std::string_view::npos) {
+  } else if (Str.size() >= 3 && Str[0] == 'V' && !IsSep(Str[1]) &&
+             std::string_view("=+-*/%").find(Str[2]) != std::string_view::npos) {
     int32_t N = GetNum(Str[1]);
     int32_t V = GetByte(From(Str, 3));
     if (N < 0 || V < 0) return true;

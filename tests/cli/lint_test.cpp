@@ -36,6 +36,7 @@ const TCase cCases[] = {
     {"WT=GG", 1, 1, "WT= does nothing"},
     {"V0=5", 1, 1, "V0= does nothing: invalid byte \"5\""},
     {"VG=05", 1, 1, "invalid variable digit \"G\""},
+    {"V =05", 1, 1, "\"V\" is not a command"},
     {"V0/00", 1, 1, "division by zero"},
     {"PM=0", 1, 1, "PM= paints nothing"},
     {"PM=0020FF1F", 1, 1, "passes over pixel 20, FF"},

@@ -171,6 +171,17 @@ TEST(ExecCmd, RandomOperandIsDrawnWhenTheVariableIsInvalid) {
   EXPECT_EQ(M.CurV[0], Second);
 }
 
+// A one-letter token «V» is too short for the variable rows, so its neighbour draws nothing.
+TEST(ExecCmd, LoneVBeforeABlankDrawsNoOperand) {
+  TRecordingHost Host;
+  TScriptMachine M(Host);
+  M.Seed(5);
+  int32_t First = M.GetByte("RD");
+  M.Seed(5);
+  M.ExecCmd("V =RD V\t+RP V0=RD");
+  EXPECT_EQ(M.CurV[0], First);
+}
+
 TEST(ExecCmd, ClrKeepsReverseAndCursor) {
   TRecordingHost Host;
   TScriptMachine M(Host);

@@ -221,7 +221,13 @@ private:
     if (V.Kind == TKind::Unknown) return Here(Unknown(Tok, Prev)), true;
     if (!V.Problem.empty()) Here(V.Problem);
     if (V.Kind == TKind::Abandon) return false;
-    if (!V.Inert && Tok.size() > V.Used)
+    // Glued to a last RPT, the characters still count as something following it.
+    if (V.Kind == TKind::Rpt && Tok.size() > V.Used && Tok.size() == Str.size())
+      Here(Quote(Tok.substr(V.Used)) +
+           " after RPT does nothing itself, but RPT is then not the last token of its line: its "
+           "loop starts at column " +
+           std::to_string(PO + 3) + " of this line instead of the next line");
+    else if (!V.Inert && Tok.size() > V.Used)
       Here(Quote(Tok.substr(V.Used)) + " after " + std::string(Tok.substr(0, V.Used)) +
            " is ignored");
     switch (V.Kind) {

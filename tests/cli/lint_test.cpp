@@ -45,6 +45,8 @@ const TCase cCases[] = {
     {"PNTPNT", 1, 1, "\"PNT\" after PNT is ignored"},
     {"REVERSE", 1, 1, "\"ERSE\" after REV"},
     {"RPT\nPNT\nLV05", 3, 1, "\"5\" after LV0 is ignored"},
+    {"RPTX\nPNT\nLV0", 1, 1, "its loop starts at column 3 of this line instead of the next line"},
+    {"RPTX PNT LV0", 1, 1, "\"X\" after RPT is ignored"},
     {"RPT\nLV0=05X", 2, 1, "\"X\" after LV0=05"},
     {"PNT LVX PNT", 1, 5, "the rest of the line is abandoned"},
     {"PNT LV 0", 1, 5, "LV has no variable digit"},

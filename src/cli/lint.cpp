@@ -164,6 +164,16 @@ std::string Upper(std::string_view Text) {
   return U;
 }
 
+// Whether a line holds a token that would close a loop.
+bool HoldsClose(std::string_view Str) {
+  for (Trim(Str); !Str.empty(); Trim(Str)) {
+    if (Str.starts_with("LV") || Str.starts_with("INF")) return true;
+    while (!Str.empty() && !IsSep(Str.front()))
+      Str.remove_prefix(1);
+  }
+  return false;
+}
+
 class TLinter {
 public:
   std::vector<TWarning> Out;
@@ -188,10 +198,12 @@ public:
     }
   }
 
-  void Finish() {
+  void Finish(bool LastLineCloses) {
     EndLine();
     for (const TOpen &O : Open)
-      Warn(O.Line, O.Column, "RPT has no LV or INF after it");
+      Warn(O.Line, O.Column,
+           std::string("RPT has no LV or INF after it") +
+               (LastLineCloses ? " (the one on the last line never runs)" : ""));
     Open.clear();
     // Entries the text does not account for may be on the stack when a lone LV runs.
     if (Stale)
@@ -324,7 +336,7 @@ std::vector<TWarning> LintScript(const TScriptLines &Lines) {
   int Count = int(Lines.size());
   for (int I = 0; I + 1 < Count; I++)
     L.Line(I + 1, Lines[size_t(I)]);
-  L.Finish();
+  L.Finish(Count > 0 && HoldsClose(Lines.back()));
   if (Count > 0) {
     const std::string &Last = Lines.back();
     auto First = std::find_if(Last.begin(), Last.end(), [](char C) { return !IsBlank(C); });

@@ -120,7 +120,7 @@ TEST(LintTest, TheLastLineIsNeverExecuted) {
   auto Ws = LintScript(ParseScript("RPT\nPNT\n  INF\n"));
   ASSERT_EQ(Ws.size(), 2u) << Show(Ws);
   EXPECT_EQ(Ws[0].Line, 1);
-  EXPECT_NE(Ws[0].Message.find("RPT has no LV"), std::string::npos);
+  EXPECT_EQ(Ws[0].Message, "RPT has no LV or INF after it (the one on the last line never runs)");
   EXPECT_EQ(Ws[1].Line, 3);
   EXPECT_EQ(Ws[1].Column, 3);
   EXPECT_NE(Ws[1].Message.find("never executed"), std::string::npos);

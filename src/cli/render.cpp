@@ -28,8 +28,19 @@ struct TRenderOptions {
 
 void PngWarned(png_structp, png_const_charp) {}
 
-// Writes RGB rows; false with errno-style Error on failure.
-bool WritePng(const std::string &Path, int Width, const std::vector<std::vector<png_byte>> &Rows,
+// One picture row of a frame: each LED an S-pixel run of its colour.
+std::vector<png_byte> FrameRow(const TFrame &F, int Scale) {
+  std::vector<png_byte> Row;
+  Row.reserve(size_t(cTotalPix) * Scale * 3);
+  for (TColor C : F)
+    for (int X = 0; X < Scale; X++)
+      Row.insert(Row.end(), {png_byte(C), png_byte(C >> 8), png_byte(C >> 16)});
+  return Row;
+}
+
+// Writes each frame as Scale picture rows, one row in memory at a time; false
+// with errno-style Error on failure.
+bool WritePng(const std::string &Path, const std::vector<TFrame> &Frames, int Scale,
               std::string &Error) {
   FILE *Out = std::fopen(Path.c_str(), "wb");
   if (!Out) {
@@ -39,15 +50,22 @@ bool WritePng(const std::string &Path, int Width, const std::vector<std::vector<
   errno = 0;
   png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &Error, PngFailed, PngWarned);
   png_infop Info = Png ? png_create_info_struct(Png) : nullptr;
-  bool Ok = Png && Info && !setjmp(png_jmpbuf(Png));
-  if (Ok) {
-    png_init_io(Png, Out);
-    png_set_IHDR(Png, Info, png_uint_32(Width), png_uint_32(Rows.size()), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(Png, Info);
-    for (const auto &Row : Rows)
-      png_write_row(Png, Row.data());
-    png_write_end(Png, nullptr);
+  bool Ok = false;
+  if (Png && Info) {
+    if (setjmp(png_jmpbuf(Png)) == 0) {
+      png_init_io(Png, Out);
+      png_set_IHDR(Png, Info, png_uint_32(cTotalPix * Scale),
+                   png_uint_32(Frames.size() * size_t(Scale)), 8, PNG_COLOR_TYPE_RGB,
+                   PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+      png_write_info(Png, Info);
+      for (const TFrame &F : Frames) {
+        std::vector<png_byte> Row = FrameRow(F, Scale);
+        for (int Y = 0; Y < Scale; Y++)
+          png_write_row(Png, Row.data());
+      }
+      png_write_end(Png, nullptr);
+      Ok = true;
+    }
   }
   png_destroy_write_struct(&Png, &Info);
   if (std::fclose(Out) != 0 && Ok) {
@@ -75,16 +93,8 @@ int Render(const TRenderOptions &O) {
     std::cerr << "zscript: '" << O.File << "' shows no frame\n";
     return 1;
   }
-  int Width = cTotalPix * O.Scale;
-  std::vector<std::vector<png_byte>> Rows;
-  for (const TFrame &F : Frames) {
-    std::vector<png_byte> Row;
-    for (TColor C : F)
-      for (int X = 0; X < O.Scale; X++)
-        Row.insert(Row.end(), {png_byte(C), png_byte(C >> 8), png_byte(C >> 16)});
-    Rows.insert(Rows.end(), size_t(O.Scale), Row);
-  }
-  if (!WritePng(O.Png, Width, Rows, Error)) return Fail("cannot write '" + O.Png + "': " + Error);
+  if (!WritePng(O.Png, Frames, O.Scale, Error))
+    return Fail("cannot write '" + O.Png + "': " + Error);
   return 0;
 }
 

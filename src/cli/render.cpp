@@ -28,14 +28,14 @@ struct TRenderOptions {
 
 void PngWarned(png_structp, png_const_charp) {}
 
-// One picture row of a frame: each LED an S-pixel run of its colour.
-std::vector<png_byte> FrameRow(const TFrame &F, int Scale) {
-  std::vector<png_byte> Row;
-  Row.reserve(size_t(cTotalPix) * Scale * 3);
+// Fills Row with one picture row of a frame: each LED an S-pixel run of its colour.
+void FrameRow(const TFrame &F, int Scale, png_byte *Row) {
   for (TColor C : F)
-    for (int X = 0; X < Scale; X++)
-      Row.insert(Row.end(), {png_byte(C), png_byte(C >> 8), png_byte(C >> 16)});
-  return Row;
+    for (int X = 0; X < Scale; X++) {
+      *Row++ = png_byte(C);
+      *Row++ = png_byte(C >> 8);
+      *Row++ = png_byte(C >> 16);
+    }
 }
 
 // Writes each frame as Scale picture rows, one row in memory at a time; false
@@ -50,7 +50,9 @@ bool WritePng(const std::string &Path, const std::vector<TFrame> &Frames, int Sc
   errno = 0;
   png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &Error, PngFailed, PngWarned);
   png_infop Info = Png ? png_create_info_struct(Png) : nullptr;
-  bool Ok = false;
+  // Sized before setjmp: libpng's longjmp must find nothing to destroy or reallocate.
+  std::vector<png_byte> Row(size_t(cTotalPix) * Scale * 3);
+  volatile bool Ok = false;
   if (Png && Info) {
     if (setjmp(png_jmpbuf(Png)) == 0) {
       png_init_io(Png, Out);
@@ -59,7 +61,7 @@ bool WritePng(const std::string &Path, const std::vector<TFrame> &Frames, int Sc
                    PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
       png_write_info(Png, Info);
       for (const TFrame &F : Frames) {
-        std::vector<png_byte> Row = FrameRow(F, Scale);
+        FrameRow(F, Scale, Row.data());
         for (int Y = 0; Y < Scale; Y++)
           png_write_row(Png, Row.data());
       }

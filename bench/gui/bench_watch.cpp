@@ -12,6 +12,7 @@
 
 #include "debugger/debugger.h"
 #include "ui/dbgview/dbg_form.h"
+#include "ui/script_editor/dbg_services.h"
 #include "ui/widgets/string_grid.h"
 
 namespace {
@@ -35,28 +36,8 @@ private:
   int Caret = 1;
 };
 
-class TTimerAdapter : public IDbgTimer {
-public:
-  TTimerAdapter() { Timer.setTimerType(Qt::PreciseTimer); }
-  bool Enabled() const override { return Timer.isActive(); }
-  void SetEnabled(bool Enabled) override { Enabled ? Timer.start() : Timer.stop(); }
-  void SetInterval(int Ms) override { Timer.setInterval(Ms); }
-  QTimer Timer;
-};
-
 struct TFastest : IDbgSpeed {
   int Position() const override { return 4; }
-};
-
-class TViewAdapter : public IDbgView {
-public:
-  explicit TViewAdapter(TDbgForm &Form) : Form(Form) {}
-  void UpdateDbg() override { Form.UpdateDbg(); }
-  void WaitDbg() override { Form.WaitDbg(); }
-  void SetVisible(bool Visible) override { Form.setVisible(Visible); }
-
-private:
-  TDbgForm &Form;
 };
 
 void RunFor(int Ms) {
@@ -97,14 +78,16 @@ int main(int argc, char **argv) {
   QApplication App(argc, argv);
   TScriptDebugger Debugger;
   TLines Lines({"RPT", "GC=RDRDRD GB=RD PNT", "INF", ""});
-  TTimerAdapter Timer;
+  QTimer RunTimer;
+  RunTimer.setTimerType(Qt::PreciseTimer);
+  TTimerService Timer(&RunTimer);
   TFastest Speed;
   TDbgForm Form(Debugger);
-  TViewAdapter View(Form);
+  TViewService View(&Form);
   Debugger.BindServices(&Lines, &Timer, &Speed);
   Debugger.BindView(&View);
   int Ticks = 0;
-  QObject::connect(&Timer.Timer, &QTimer::timeout, [&] {
+  QObject::connect(&RunTimer, &QTimer::timeout, [&] {
     Ticks++;
     Debugger.RunTimerTimer();
   });

@@ -289,21 +289,20 @@ void TCodeEditor::PlaceGutter() {
 
 void TCodeEditor::TextChanged(int Pos, int Removed, int Added) {
   NoLines = false;
+  const QTextBlock First = document()->findBlock(Pos);
   const QTextBlock Last = document()->findBlock(Pos + Added);
-  for (QTextBlock B = document()->findBlock(Pos); B.isValid(); B = B.next()) {
+  for (QTextBlock B = First; B.isValid(); B = B.next()) {
     B.setUserState(int(TLineChange::Unsaved));
     if (B == Last) break;
   }
-  UpdateBlank(Pos, Removed, Added);
+  UpdateBlank(First, Last, Removed > 0);
 }
 
-void TCodeEditor::UpdateBlank(int Pos, int Removed, int Added) {
+void TCodeEditor::UpdateBlank(const QTextBlock &First, const QTextBlock &Last, bool Removed) {
   const bool Was = Blank;
-  const QTextBlock First = document()->findBlock(Pos);
-  const QTextBlock Last = document()->findBlock(Pos + Added);
   if (Blank)
     Blank = !HasNonBlank(First, Last);
-  else if (Removed > 0)
+  else if (Removed)
     Blank = !HasNonBlank(First, Last) && !HasNonBlank(document()->begin(), QTextBlock());
   if (Blank != Was) emit BlankChanged(Blank);
 }

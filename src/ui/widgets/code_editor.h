@@ -80,7 +80,7 @@ private:
   bool Blank = true;
 
   void TextChanged(int Pos, int Removed, int Added);
-  void UpdateBlank(int Pos, int Removed, int Added);
+  void UpdateBlank(const QTextBlock &First, const QTextBlock &Last, bool Removed);
   void InsertLine();
   void PaintLineColors(const QRect &Area);
   void KeepCaretInView();

@@ -1,7 +1,7 @@
 // zscript check: warnings in the form compilers print them; the script never runs.
 #include "cli/commands.h"
 #include "cli/host.h"
-#include "cli/lint.h"
+#include "lint/lint.h"
 
 #include <memory>
 

@@ -9,6 +9,7 @@
 struct TWarning {
   int Line = 0;   // 1-based
   int Column = 0; // 1-based, in bytes
+  int Length = 1; // bytes the finding covers from Column, at least 1
   std::string Message;
 };
 

@@ -1,5 +1,5 @@
 // One small script per kind of warning, checked against what the interpreter does.
-#include "cli/lint.h"
+#include "lint/lint.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +144,18 @@ TEST(LintTest, WarningsAreSortedByPosition) {
   ASSERT_EQ(Ws.size(), 4u) << Show(Ws);
   for (size_t I = 1; I < Ws.size(); I++)
     EXPECT_LT(std::pair(Ws[I - 1].Line, Ws[I - 1].Column), std::pair(Ws[I].Line, Ws[I].Column));
+}
+
+// The editor underlines what a finding covers: the whole token, or the loop word it is about.
+TEST(LintTest, AFindingCoversItsToken) {
+  auto Ws = LintScript(Lines("PNT GC=FF80 PNTXY\nRPT\nLV0 INF"));
+  ASSERT_EQ(Ws.size(), 3u) << Show(Ws);
+  EXPECT_EQ(std::pair(Ws[0].Column, Ws[0].Length), std::pair(5, 7)) << Ws[0].Message;
+  EXPECT_EQ(std::pair(Ws[1].Column, Ws[1].Length), std::pair(13, 5)) << Ws[1].Message;
+  EXPECT_EQ(std::pair(Ws[2].Column, Ws[2].Length), std::pair(5, 3)) << Ws[2].Message;
+  auto Last = LintScript(ParseScript("PNT\n  WT=01 PNT \t"));
+  ASSERT_EQ(Last.size(), 1u) << Show(Last);
+  EXPECT_EQ(std::pair(Last[0].Column, Last[0].Length), std::pair(3, 9));
 }
 
 } // namespace

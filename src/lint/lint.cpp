@@ -1,6 +1,6 @@
 // Each line is walked token by token as ExecCmd walks a line from its start;
 // loops are paired in text order against a loop stack of four, as PushStack keeps.
-#include "cli/lint.h"
+#include "lint/lint.h"
 
 #include "engine/machine.h"
 
@@ -213,8 +213,8 @@ public:
                              " to an entry left on the loop stack, or to line 0 when there is none";
   }
 
-  void Warn(int Line, size_t Column, std::string Message) {
-    Out.push_back({Line, int(Column), std::move(Message)});
+  void Warn(int Line, size_t Column, std::string Message, size_t Length = 3) {
+    Out.push_back({Line, int(Column), int(std::max<size_t>(Length, 1)), std::move(Message)});
   }
 
 private:
@@ -229,7 +229,7 @@ private:
   bool Token(const std::string &S, std::string_view Str, std::string_view Tok, size_t Off, int PO,
              std::string_view Prev) {
     TVerdict V = Judge(Str, Tok);
-    auto Here = [&](std::string Message) { Warn(LineNo, Off + 1, std::move(Message)); };
+    auto Here = [&](std::string Message) { Warn(LineNo, Off + 1, std::move(Message), Tok.size()); };
     if (V.Kind == TKind::Unknown) return Here(Unknown(Tok, Prev)), true;
     if (!V.Problem.empty()) Here(V.Problem);
     if (V.Kind == TKind::Abandon) return false;
@@ -297,7 +297,8 @@ private:
       LoneCloses.push_back({Out.size(), Name});
       return Warn(LineNo, Off + 1,
                   Name + " closes no open RPT: " +
-                      (Name == "INF" ? "it jumps" : "when it loops back it jumps") + " to line 0");
+                      (Name == "INF" ? "it jumps" : "when it loops back it jumps") + " to line 0",
+                  Name.size());
     }
     TOpen O = Open.back();
     Open.pop_back();
@@ -340,9 +341,11 @@ std::vector<TWarning> LintScript(const TScriptLines &Lines) {
   if (Count > 0) {
     const std::string &Last = Lines.back();
     auto First = std::find_if(Last.begin(), Last.end(), [](char C) { return !IsBlank(C); });
+    auto End = std::find_if(Last.rbegin(), Last.rend(), [](char C) { return !IsBlank(C); });
     if (First != Last.end())
       L.Warn(Count, size_t(First - Last.begin()) + 1,
-             "the last line is never executed: fetching it ends debug mode");
+             "the last line is never executed: fetching it ends debug mode",
+             size_t(End.base() - First));
   }
   std::stable_sort(L.Out.begin(), L.Out.end(), [](const TWarning &A, const TWarning &B) {
     return A.Line != B.Line ? A.Line < B.Line : A.Column < B.Column;

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSyntaxHighlighter>
 #include <QTest>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -205,6 +206,30 @@ TEST_F(CodeEditor, ChangeMarksFollowEditsAndSaves) {
   EXPECT_EQ(Editor.LineChange(1), TLineChange::Saved);
   EXPECT_EQ(Editor.LineChange(2), TLineChange::Unsaved);
   EXPECT_EQ(Editor.LineChange(0), TLineChange::None);
+}
+
+// A highlighter keeps its own state in every block it colours.
+TEST_F(CodeEditor, ChangeMarksSurviveAHighlighterThatWritesBlockStates) {
+  class TStateWriter : public QSyntaxHighlighter {
+  public:
+    using QSyntaxHighlighter::QSyntaxHighlighter;
+
+  protected:
+    void highlightBlock(const QString &Text) override {
+      setCurrentBlockState(int(Text.size()) + 7);
+    }
+  };
+  Editor.SetLines({"a", "b", "c"});
+  TStateWriter Writer(Editor.document());
+  PlaceCaret(Editor, 2, 1);
+  QTest::keyClicks(&Editor, "x");
+  Writer.rehighlight();
+  EXPECT_EQ(Editor.LineChange(0), TLineChange::None);
+  EXPECT_EQ(Editor.LineChange(1), TLineChange::Unsaved);
+  EXPECT_EQ(Editor.LineChange(2), TLineChange::None);
+  Editor.MarkSaved();
+  Writer.rehighlight();
+  EXPECT_EQ(Editor.LineChange(1), TLineChange::Saved);
 }
 
 TEST_F(CodeEditor, GutterPaintsTheChangeBar) {

@@ -42,10 +42,25 @@ static TKeyHit KeyCommand(const QKeyEvent &E) {
   return {};
 }
 
+// What the editor keeps for a line beside its text. The block's user state is left to
+// whatever highlights the text.
+class TBlockData : public QTextBlockUserData {
+public:
+  TLineChange Change = TLineChange::None;
+};
+
 static TLineChange ChangeOf(const QTextBlock &B) {
-  const int S = B.userState();
-  return S == int(TLineChange::Unsaved) || S == int(TLineChange::Saved) ? TLineChange(S)
-                                                                        : TLineChange::None;
+  const auto *D = static_cast<const TBlockData *>(B.userData());
+  return D ? D->Change : TLineChange::None;
+}
+
+static void SetChange(QTextBlock B, TLineChange Change) {
+  auto *D = static_cast<TBlockData *>(B.userData());
+  if (!D) {
+    if (Change == TLineChange::None) return;
+    B.setUserData(D = new TBlockData);
+  }
+  D->Change = Change;
 }
 
 // True when a block from From through To (the end when To is invalid) has a character above 32.
@@ -84,7 +99,7 @@ void TCodeEditor::SetLines(const std::vector<std::string> &Lines) {
   }
   setPlainText(Text);
   for (QTextBlock B = document()->begin(); B.isValid(); B = B.next())
-    B.setUserState(int(TLineChange::None));
+    SetChange(B, TLineChange::None);
   NoLines = Lines.empty();
   Bookmarks = {};
   document()->setModified(false);
@@ -119,7 +134,7 @@ void TCodeEditor::SetModified(bool M) {
 
 void TCodeEditor::MarkSaved() {
   for (QTextBlock B = document()->begin(); B.isValid(); B = B.next())
-    if (ChangeOf(B) == TLineChange::Unsaved) B.setUserState(int(TLineChange::Saved));
+    if (ChangeOf(B) == TLineChange::Unsaved) SetChange(B, TLineChange::Saved);
   Gutter->update();
 }
 
@@ -292,7 +307,7 @@ void TCodeEditor::TextChanged(int Pos, int Removed, int Added) {
   const QTextBlock First = document()->findBlock(Pos);
   const QTextBlock Last = document()->findBlock(Pos + Added);
   for (QTextBlock B = First; B.isValid(); B = B.next()) {
-    B.setUserState(int(TLineChange::Unsaved));
+    SetChange(B, TLineChange::Unsaved);
     if (B == Last) break;
   }
   UpdateBlank(First, Last, Removed > 0);

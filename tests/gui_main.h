@@ -6,8 +6,7 @@
 
 #define ZS_GUI_TEST_MAIN                                                                           \
   int main(int argc, char **argv) {                                                                \
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))                                              \
-      qputenv("QT_QPA_PLATFORM", "offscreen");                                                     \
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");    \
     QApplication App(argc, argv);                                                                  \
     ::testing::InitGoogleTest(&argc, argv);                                                        \
     return RUN_ALL_TESTS();                                                                        \

@@ -52,7 +52,8 @@ void TScriptDebugger::Wait(int32_t WT) {
     return;
   }
   if (View) View->WaitDbg();
-  for (int32_t I = 0; I < WT; I++) Fade();
+  for (int32_t I = 0; I < WT; I++)
+    Fade();
 }
 
 void TScriptDebugger::DbgEnd() {
@@ -71,7 +72,9 @@ int RunSpeedInterval(int Position) {
   }
 }
 
-void TScriptDebugger::SetRunSpeed() { Timer->SetInterval(RunSpeedInterval(Speed->Position())); }
+void TScriptDebugger::SetRunSpeed() {
+  Timer->SetInterval(RunSpeedInterval(Speed->Position()));
+}
 
 void TScriptDebugger::UpdateDbgViews() {
   if (!View) return;
@@ -94,7 +97,9 @@ void TScriptDebugger::RunTimerTimer() {
   }
 }
 
-void TScriptDebugger::ActDbgStartStopExecute() { DebugMode(!DbgMode); }
+void TScriptDebugger::ActDbgStartStopExecute() {
+  DebugMode(!DbgMode);
+}
 
 void TScriptDebugger::ActDbgStepExecute() {
   ExecCmd(DebugStep());
@@ -118,7 +123,9 @@ void TScriptDebugger::ActDbgStopExecute() {
   Editor->Invalidate();
 }
 
-void TScriptDebugger::RunSpeedChange() { SetRunSpeed(); }
+void TScriptDebugger::RunSpeedChange() {
+  SetRunSpeed();
+}
 
 void ScriptEditorSpecialLineColors(int Line, int CurStr, int ToStr, bool &Special, TColor &FG,
                                    TColor &BG) {

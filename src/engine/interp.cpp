@@ -3,19 +3,27 @@
 
 #include <algorithm>
 
-static bool IsSep(char C) { return C == '\t' || C == '\n' || C == '\r' || C == ' '; }
-static bool IsBlank(char C) { return static_cast<unsigned char>(C) <= 32; }
+static bool IsSep(char C) {
+  return C == '\t' || C == '\n' || C == '\r' || C == ' ';
+}
+static bool IsBlank(char C) {
+  return static_cast<unsigned char>(C) <= 32;
+}
 
 static void Trim(std::string_view &Str) {
-  while (!Str.empty() && IsBlank(Str.front())) Str.remove_prefix(1);
-  while (!Str.empty() && IsBlank(Str.back())) Str.remove_suffix(1);
+  while (!Str.empty() && IsBlank(Str.front()))
+    Str.remove_prefix(1);
+  while (!Str.empty() && IsBlank(Str.back()))
+    Str.remove_suffix(1);
 }
 
 static std::string_view From(std::string_view Str, size_t Pos) {
   return Pos < Str.size() ? Str.substr(Pos) : std::string_view{};
 }
 
-static std::string_view Pair(std::string_view Str, size_t Pos) { return From(Str, Pos).substr(0, 2); }
+static std::string_view Pair(std::string_view Str, size_t Pos) {
+  return From(Str, Pos).substr(0, 2);
+}
 
 void TScriptMachine::ExecCmd(const std::string &S) {
   std::string_view Str = S;
@@ -36,8 +44,10 @@ void TScriptMachine::ExecCmd(const std::string &S) {
       // A failing command is skipped like any other; what it did stays done.
     }
     if (!GoOn) return;
-    while (!Str.empty() && !IsSep(Str.front())) Str.remove_prefix(1), PO++;
-    while (!Str.empty() && IsSep(Str.front())) Str.remove_prefix(1), PO++;
+    while (!Str.empty() && !IsSep(Str.front()))
+      Str.remove_prefix(1), PO++;
+    while (!Str.empty() && IsSep(Str.front()))
+      Str.remove_prefix(1), PO++;
     if (Str.empty()) return;
   }
 }
@@ -56,17 +66,20 @@ bool TScriptMachine::ExecToken(std::string_view &Str, int64_t PO, const std::str
     if (int32_t C = GetColor(From(Str, 3)); C >= 0) CurColor = C;
   } else if (Starts("GC=")) {
     if (int32_t C = GetColor(From(Str, 3)); C >= 0)
-      for (TPixel &P : Pixel) P.Color = C;
+      for (TPixel &P : Pixel)
+        P.Color = C;
   } else if (Starts("GF=")) {
     if (int32_t V = GetByte(From(Str, 3)); V >= 0)
-      for (TPixel &P : Pixel) P.Fade = V;
+      for (TPixel &P : Pixel)
+        P.Fade = V;
   } else if (Starts("PF=")) {
     if (int32_t V = GetByte(From(Str, 3)); V >= 0) CurFade = V;
   } else if (Starts("PB=")) {
     if (int32_t V = GetByte(From(Str, 3)); V >= 0) CurBright = V;
   } else if (Starts("GB=")) {
     if (int32_t V = GetByte(From(Str, 3)); V >= 0)
-      for (TPixel &P : Pixel) P.Bright = V;
+      for (TPixel &P : Pixel)
+        P.Bright = V;
   } else if (Str.size() >= 3 && Str[0] == 'V' && !IsSep(Str[1]) &&
              std::string_view("=+-*/%").find(Str[2]) != std::string_view::npos) {
     int32_t N = GetNum(Str[1]);
@@ -78,13 +91,18 @@ bool TScriptMachine::ExecToken(std::string_view &Str, int64_t PO, const std::str
     case '+': X = SatAdd(X, V); break;
     case '-': X = SatSub(X, V); break;
     case '*': X = SatMul(X, V); break;
-    case '/': if (V != 0) X = X / V; break;
-    case '%': if (V != 0) X = X % V; break;
+    case '/':
+      if (V != 0) X = X / V;
+      break;
+    case '%':
+      if (V != 0) X = X % V;
+      break;
     }
   } else if (Starts("CLR")) {
     Clear();
   } else if (Starts("NEG")) {
-    for (TPixel &P : Pixel) P.Bright ^= 255;
+    for (TPixel &P : Pixel)
+      P.Bright ^= 255;
   } else if (Starts("REV")) {
     Rev = !Rev;
   } else if (Starts("RPT")) {

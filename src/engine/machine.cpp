@@ -34,7 +34,9 @@ void TScriptMachine::PushStack(int32_t AStr, int32_t APos) {
   StackHead++;
 }
 
-void TScriptMachine::PushStack(TStackRec ASt) { PushStack(ASt.NumStr, ASt.PosStr); }
+void TScriptMachine::PushStack(TStackRec ASt) {
+  PushStack(ASt.NumStr, ASt.PosStr);
+}
 
 TStackRec TScriptMachine::PopStack() {
   if (StackHead <= 0) return ZeroRec;
@@ -60,8 +62,10 @@ void TScriptMachine::Clear() {
   CurFade = 0;
   CurBright = 255;
   StackHead = 0;
-  for (int32_t &V : CurV) V = 0;
-  for (TPixel &P : Pixel) P = TPixel{};
+  for (int32_t &V : CurV)
+    V = 0;
+  for (TPixel &P : Pixel)
+    P = TPixel{};
 }
 
 int32_t TScriptMachine::Random(int32_t Count) {

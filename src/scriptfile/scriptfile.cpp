@@ -26,7 +26,8 @@ TScriptLines ParseScript(std::string_view Bytes) {
 
 std::string FormatScript(const TScriptLines &Lines) {
   std::string Bytes;
-  for (const std::string &L : Lines) Bytes.append(L).append("\r\n");
+  for (const std::string &L : Lines)
+    Bytes.append(L).append("\r\n");
   return Bytes;
 }
 

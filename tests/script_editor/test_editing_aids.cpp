@@ -32,7 +32,7 @@ protected:
 };
 
 struct TCompletionCase {
-  const char *Before, *Highlight, *After;
+  const char *Name, *Before, *Highlight, *After;
 };
 
 class CompletionTest : public EditingAidsTest,
@@ -51,10 +51,11 @@ TEST_P(CompletionTest, HighlightsAndReplacesTheIdentifier) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, CompletionTest,
-                         ::testing::Values(TCompletionCase{"r", "RD", "RD"},
-                                           TCompletionCase{"lv", "LV0", "LV0"},
-                                           TCompletionCase{"PC=", "PC=", "PC=PC="},
-                                           TCompletionCase{"PM=(xyz", "CLR", "PM=(CLR"}));
+                         ::testing::Values(TCompletionCase{"OneLetter", "r", "RD", "RD"},
+                                           TCompletionCase{"LowerCase", "lv", "LV0", "LV0"},
+                                           TCompletionCase{"AfterEquals", "PC=", "PC=", "PC=PC="},
+                                           TCompletionCase{"NoMatch", "PM=(xyz", "CLR", "PM=(CLR"}),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST_F(EditingAidsTest, NoCompletionInDebugMode) {
   Type("r");

@@ -18,25 +18,33 @@ protected:
   void Edit() { Editor().InsertAtCaret("X"); }
 };
 
-class RoundTripTest : public FileCommandsTest, public ::testing::WithParamInterface<std::string> {};
+struct TBytesCase {
+  const char *Name;
+  std::string Bytes;
+};
+
+class RoundTripTest : public FileCommandsTest, public ::testing::WithParamInterface<TBytesCase> {};
 
 TEST_P(RoundTripTest, SavesTheBytesItRead) {
-  WriteBytes(Path("in.sc"), GetParam());
+  WriteBytes(Path("in.sc"), GetParam().Bytes);
   Make({Path("in.sc")});
   W->ScriptFileName = Path("out.sc");
   ASSERT_TRUE(W->ActSaveExecute());
-  EXPECT_EQ(ReadBytes(Path("out.sc")), GetParam());
+  EXPECT_EQ(ReadBytes(Path("out.sc")), GetParam().Bytes);
   EXPECT_TRUE(Prompts.Errors.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, RoundTripTest,
-    ::testing::Values(std::string(),
-                      "\xEF\xBB\xBF"
-                      "CLR PC=FF0000\r\n",
-                      "\xD0\xA0\xD0\xB0\xD0\xB4\xD1\x83\xD0\xB3\xD0\xB0\r\nPNT\r\n",
-                      "\xD0\xE0\xE4\xF3\xE3\xE0 cp1251\r\n\xFF\xFE\x80\r\n",
-                      "A\tB  \r\n\t \r\n\r\n", "\xED\xA0\x80 \xC0\xAF \xF4\x90\x80\x80\r\n"));
+    ::testing::Values(TBytesCase{"Empty", ""},
+                      TBytesCase{"Utf8Bom", "\xEF\xBB\xBF"
+                                            "CLR PC=FF0000\r\n"},
+                      TBytesCase{"Utf8Cyrillic",
+                                 "\xD0\xA0\xD0\xB0\xD0\xB4\xD1\x83\xD0\xB3\xD0\xB0\r\nPNT\r\n"},
+                      TBytesCase{"Cp1251", "\xD0\xE0\xE4\xF3\xE3\xE0 cp1251\r\n\xFF\xFE\x80\r\n"},
+                      TBytesCase{"TabsAndBlankLines", "A\tB  \r\n\t \r\n\r\n"},
+                      TBytesCase{"InvalidUtf8", "\xED\xA0\x80 \xC0\xAF \xF4\x90\x80\x80\r\n"}),
+    [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST_F(FileCommandsTest, WritesEveryLineWithCrLf) {
   WriteBytes(Path("lf.sc"), "A\nB");

@@ -300,7 +300,8 @@ TEST_P(LineColors, PaintTheWholeWidthOfTheLinesTheCallbackPicks) {
   EXPECT_GT(Text, 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(ReadOnly, LineColors, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(ReadOnly, LineColors, ::testing::Bool(),
+                         ::testing::PrintToStringParamName());
 
 class FocusedEditor : public ::testing::Test {
 protected:

@@ -1,11 +1,14 @@
 #include "cli/commands.h"
 
+#include "zscript_version.h"
+
 int main(int argc, char **argv) {
   CLI::App App("Trace, play, check and render light scripts without the editor.", "zscript");
   App.footer(
       "Run 'zscript COMMAND --help' for the options of a command.\n"
       "Exit status: 0 when done, 2 for a bad option or value or a file that cannot be read;\n"
       "check and render add their own (see their help).\n");
+  App.set_version_flag("--version", std::string("zscript ") + cVersion);
   TCommand Chosen;
   AddTraceCommand(App, Chosen);
   AddRunCommand(App, Chosen);

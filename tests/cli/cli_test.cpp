@@ -278,7 +278,7 @@ TEST_F(CliTest, RenderWriteFailureIsOneLine) {
 
 TEST_F(CliTest, HelpExplainsEveryOption) {
   for (auto [Args, Words] : {std::pair<std::string, std::vector<std::string>>{
-                                 "--help", {"trace", "run", "check", "render"}},
+                                 "--help", {"trace", "run", "check", "render", "--version"}},
                              {"trace --help", {"--auto", "--to-line", "--max-steps", "--seed"}},
                              {"run --help", {"--speed", "--fast", "--max-ticks", "--seed"}}}) {
     TResult R = Zscript(Args);
@@ -286,6 +286,13 @@ TEST_F(CliTest, HelpExplainsEveryOption) {
     for (const std::string &W : Words)
       EXPECT_NE(R.Out.find(W), std::string::npos) << W;
   }
+}
+
+TEST_F(CliTest, VersionIsTheBuildsVersion) {
+  TResult R = Zscript("--version");
+  EXPECT_EQ(R.Code, 0);
+  EXPECT_EQ(R.Out, "zscript " ZS_VERSION "\n");
+  EXPECT_EQ(R.Err, "");
 }
 
 } // namespace

@@ -2,8 +2,9 @@
 #include "ui/script_editor/script.h"
 
 #include <QApplication>
+#include <cstdio>
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[]) try {
   QApplication App(argc, argv);
   Script = new TScript;
   DbgForm = new TDbgForm(*Script);
@@ -13,4 +14,8 @@ int main(int argc, char *argv[]) {
   delete DbgForm;
   delete Script;
   return Result;
+} catch (const std::exception &E) {
+  // Last resort: every reader and writer reports its own failures.
+  std::fprintf(stderr, "zscript-studio: %s\n", E.what());
+  return 1;
 }

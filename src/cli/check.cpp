@@ -1,6 +1,7 @@
 // zscript check: warnings in the form compilers print them; the script never runs.
 #include "cli/commands.h"
 #include "cli/host.h"
+#include "cli/output.h"
 #include "lint/lint.h"
 
 #include <memory>
@@ -26,10 +27,11 @@ int Check(const TCheckOptions &O) {
     for (const TWarning &W : LintScript(Lines)) {
       Count++;
       if (!O.Quiet)
-        std::cout << File << ':' << W.Line << ':' << W.Column << ": warning: " << W.Message << '\n';
+        PutOut(File + ':' + std::to_string(W.Line) + ':' + std::to_string(W.Column) +
+               ": warning: " + W.Message + '\n');
     }
   }
-  if (O.Quiet) std::cout << Count << '\n';
+  if (O.Quiet) PutOut(std::to_string(Count) + '\n');
   if (Unreadable) return cExitUsage;
   return Count ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
+#include "cli/output.h"
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv) try {
   CLI::App App("Trace, play, check and render light scripts without the editor.", "zscript");
   App.footer(
       "Run 'zscript COMMAND --help' for the options of a command.\n"
@@ -18,5 +19,10 @@ int main(int argc, char **argv) {
     return Fail(E.what());
   }
   if (!Chosen) return Fail("no command given (see zscript --help)");
-  return Chosen();
+  int Code = Chosen();
+  FlushOut();
+  return Code;
+} catch (const std::exception &E) {
+  // Last resort: every reader and writer reports its own failures.
+  return Fail(E.what());
 }

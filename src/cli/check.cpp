@@ -51,7 +51,8 @@ complete command, an LV without a valid variable digit, loops that do not pair
 up in the text (or nest deeper than the four the loop stack holds), a last line
 that is not empty (it is never executed) and loops that resume in a line longer
 than 255 bytes. Lines are read as they are executed from their start.
-Exit status: 0 nothing to report, 1 warnings, 2 a file that cannot be read.
+Exit status: 0 nothing to report, 1 warnings, 2 a file that cannot be read or
+output that cannot be written.
 )");
   Sub->callback([O, &Chosen] { Chosen = [O] { return Check(*O); }; });
 }

@@ -5,8 +5,8 @@ int main(int argc, char **argv) try {
   CLI::App App("Trace, play, check and render light scripts without the editor.", "zscript");
   App.footer(
       "Run 'zscript COMMAND --help' for the options of a command.\n"
-      "Exit status: 0 when done, 2 for a bad option or value or a file that cannot be read;\n"
-      "check and render add their own (see their help).\n");
+      "Exit status: 0 when done, 2 for a bad option or value, an unreadable file or a failed\n"
+      "write; check and render add their own (see their help).\n");
   TCommand Chosen;
   AddTraceCommand(App, Chosen);
   AddRunCommand(App, Chosen);

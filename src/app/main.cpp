@@ -3,9 +3,10 @@
 #include "ui/script_editor/script.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <iostream>
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[]) try {
   if (auto Status = AnswerInfoOption(argc, argv, std::cout)) return *Status;
   QApplication App(argc, argv);
   Script = new TScript;
@@ -16,4 +17,8 @@ int main(int argc, char *argv[]) {
   delete DbgForm;
   delete Script;
   return Result;
+} catch (const std::exception &E) {
+  // Last resort: every reader and writer reports its own failures.
+  std::fprintf(stderr, "zscript-studio: %s\n", E.what());
+  return 1;
 }

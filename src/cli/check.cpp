@@ -1,6 +1,7 @@
 // zscript check: warnings in the form compilers print them; the script never runs.
 #include "cli/commands.h"
 #include "cli/host.h"
+#include "cli/output.h"
 #include "lint/lint.h"
 
 #include <memory>
@@ -26,10 +27,11 @@ int Check(const TCheckOptions &O) {
     for (const TWarning &W : LintScript(Lines)) {
       Count++;
       if (!O.Quiet)
-        std::cout << File << ':' << W.Line << ':' << W.Column << ": warning: " << W.Message << '\n';
+        PutOut(File + ':' + std::to_string(W.Line) + ':' + std::to_string(W.Column) +
+               ": warning: " + W.Message + '\n');
     }
   }
-  if (O.Quiet) std::cout << Count << '\n';
+  if (O.Quiet) PutOut(std::to_string(Count) + '\n');
   if (Unreadable) return cExitUsage;
   return Count ? 1 : 0;
 }
@@ -49,7 +51,8 @@ complete command, an LV without a valid variable digit, loops that do not pair
 up in the text (or nest deeper than the four the loop stack holds), a last line
 that is not empty (it is never executed) and loops that resume in a line longer
 than 255 bytes. Lines are read as they are executed from their start.
-Exit status: 0 nothing to report, 1 warnings, 2 a file that cannot be read.
+Exit status: 0 nothing to report, 1 warnings, 2 a file that cannot be read or
+output that cannot be written.
 )");
   Sub->callback([O, &Chosen] { Chosen = [O] { return Check(*O); }; });
 }

@@ -1,8 +1,10 @@
 #include "cli/host.h"
 
 #include "engine/led.h"
+#include "scriptfile/file_io.h"
 
 #include <algorithm>
+#include <new>
 
 std::string TLinesEditor::LineText(int Index) const {
   LastRead = Index + 1;
@@ -43,10 +45,15 @@ void TCliHost::WaitDbg() {
 bool LoadScript(const std::string &Path, TScriptLines &Lines, std::string &Error) {
   std::string Bytes;
   std::error_code Code;
-  if (!ReadFileBytes(Path, Bytes, Code)) {
-    Error = "cannot read '" + Path + "': " + Code.message();
-    return false;
-  }
-  Lines = ParseScript(Bytes);
-  return true;
+  if (auto E = ReadFileBytes(Path, Bytes))
+    Code = E->Code;
+  else
+    try {
+      Lines = ParseScript(Bytes);
+      return true;
+    } catch (const std::bad_alloc &) {
+      Code = std::make_error_code(std::errc::not_enough_memory);
+    }
+  Error = "cannot read '" + Path + "': " + Code.message();
+  return false;
 }

@@ -1,13 +1,14 @@
 #include "cli/commands.h"
+#include "cli/output.h"
 
 #include "zscript_version.h"
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv) try {
   CLI::App App("Trace, play, check and render light scripts without the editor.", "zscript");
   App.footer(
       "Run 'zscript COMMAND --help' for the options of a command.\n"
-      "Exit status: 0 when done, 2 for a bad option or value or a file that cannot be read;\n"
-      "check and render add their own (see their help).\n");
+      "Exit status: 0 when done, 2 for a bad option or value, an unreadable file or a failed\n"
+      "write; check and render add their own (see their help).\n");
   App.set_version_flag("--version", std::string("zscript ") + cVersion);
   TCommand Chosen;
   AddTraceCommand(App, Chosen);
@@ -21,5 +22,10 @@ int main(int argc, char **argv) {
     return Fail(E.what());
   }
   if (!Chosen) return Fail("no command given (see zscript --help)");
-  return Chosen();
+  int Code = Chosen();
+  FlushOut();
+  return Code;
+} catch (const std::exception &E) {
+  // Last resort: every reader and writer reports its own failures.
+  return Fail(E.what());
 }

@@ -1,10 +1,8 @@
 // zscript render: the LED row over time as a PNG, one row of cells per frame.
 #include "cli/commands.h"
 #include "cli/host.h"
+#include "scriptfile/file_io.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <png.h>
@@ -20,11 +18,24 @@ struct TRenderOptions {
   uint32_t Seed = std::random_device{}();
 };
 
-// libpng reports here instead of on stderr; the reason goes to the caller's Error.
+// libpng reports here instead of on stderr; the reason goes to the caller's Error,
+// unless the file writer put its own there first.
 [[noreturn]] void PngFailed(png_structp Png, png_const_charp Message) {
-  *static_cast<std::string *>(png_get_error_ptr(Png)) = errno ? std::strerror(errno) : Message;
+  std::string &Error = *static_cast<std::string *>(png_get_error_ptr(Png));
+  if (Error.empty()) Error = Message;
   png_longjmp(Png, 1);
 }
+
+void PngWrite(png_structp Png, png_bytep Data, size_t Size) {
+  auto &File = *static_cast<TFileWriter *>(png_get_io_ptr(Png));
+  if (auto E = File.Write({reinterpret_cast<const char *>(Data), Size})) {
+    *static_cast<std::string *>(png_get_error_ptr(Png)) = E->Code.message();
+    png_error(Png, "write failed");
+  }
+}
+
+// The writer's Commit makes the bytes durable.
+void PngFlush(png_structp) {}
 
 void PngWarned(png_structp, png_const_charp) {}
 
@@ -38,16 +49,16 @@ void FrameRow(const TFrame &F, int Scale, png_byte *Row) {
     }
 }
 
-// Writes each frame as Scale picture rows, one row in memory at a time; false
-// with errno-style Error on failure.
+// Writes each frame as Scale picture rows, one row in memory at a time, through
+// the file writer: an old picture is replaced only by a complete one. False with
+// the reason in Error on failure.
 bool WritePng(const std::string &Path, const std::vector<TFrame> &Frames, int Scale,
               std::string &Error) {
-  FILE *Out = std::fopen(Path.c_str(), "wb");
-  if (!Out) {
-    Error = std::strerror(errno);
+  TFileWriter Out;
+  if (auto E = Out.Open(Path)) {
+    Error = E->Code.message();
     return false;
   }
-  errno = 0;
   png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &Error, PngFailed, PngWarned);
   png_infop Info = Png ? png_create_info_struct(Png) : nullptr;
   // Sized before setjmp: libpng's longjmp must find nothing to destroy or reallocate.
@@ -55,7 +66,7 @@ bool WritePng(const std::string &Path, const std::vector<TFrame> &Frames, int Sc
   volatile bool Ok = false;
   if (Png && Info) {
     if (setjmp(png_jmpbuf(Png)) == 0) {
-      png_init_io(Png, Out);
+      png_set_write_fn(Png, &Out, PngWrite, PngFlush);
       png_set_IHDR(Png, Info, png_uint_32(cTotalPix * Scale),
                    png_uint_32(Frames.size() * size_t(Scale)), 8, PNG_COLOR_TYPE_RGB,
                    PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -70,12 +81,15 @@ bool WritePng(const std::string &Path, const std::vector<TFrame> &Frames, int Sc
     }
   }
   png_destroy_write_struct(&Png, &Info);
-  if (std::fclose(Out) != 0 && Ok) {
-    Error = std::strerror(errno);
+  if (!Ok) {
+    if (Error.empty()) Error = "the PNG encoder failed";
     return false;
   }
-  if (!Ok && Error.empty()) Error = "the PNG encoder failed";
-  return Ok;
+  if (auto E = Out.Commit()) {
+    Error = E->Code.message();
+    return false;
+  }
+  return true;
 }
 
 int Render(const TRenderOptions &O) {

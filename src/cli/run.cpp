@@ -1,6 +1,7 @@
 // zscript run: auto-run on the terminal, one line of 32 cells per frame.
 #include "cli/commands.h"
 #include "cli/host.h"
+#include "cli/output.h"
 
 #include <cerrno>
 #include <csignal>
@@ -73,8 +74,8 @@ int Run(const TRunOptions &O) {
   H.Seed(O.Seed);
   bool Colour = ColourTerminal();
   H.OnFrame = [Colour](const TFrame &F) {
-    std::fputs(FrameLine(F, Colour).c_str(), stdout);
-    std::fflush(stdout);
+    PutOut(FrameLine(F, Colour));
+    FlushOut();
   };
   CatchInterrupt();
   H.DebugMode(true);
@@ -84,7 +85,7 @@ int Run(const TRunOptions &O) {
     if (Interrupted) break;
     H.RunTimerTimer();
   }
-  if (Interrupted && Colour) std::fputs("\x1b[0m\n", stdout);
+  if (Interrupted && Colour) PutOut("\x1b[0m\n");
   return 0;
 }
 

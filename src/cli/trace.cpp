@@ -1,7 +1,9 @@
 // zscript trace: the debugger's actions one record at a time, as JSON Lines.
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "cli/record.h"
 
+#include <cerrno>
 #include <limits>
 #include <memory>
 #include <random>
@@ -16,33 +18,58 @@ struct TTraceOptions {
   std::string File;
 };
 
+// Writes each record while its action runs, event by event, so that memory stays
+// bounded whatever one step does.
 class TTracer {
 public:
   TTracer(TCliHost &H, std::ostream &Out) : H(H), Out(Out) {
-    H.OnCall = [this](const char *Name, int32_t N) { Events.push_back(TJson::array({Name, N})); };
-    H.OnFrame = [this](const TFrame &F) {
-      Events.push_back(TJson::array({"Frame", FrameJson(F)}));
-    };
+    H.OnCall = [this](const char *Name, int32_t N) { Event(TJson::array({Name, N})); };
+    H.OnFrame = [this](const TFrame &F) { Event(TJson::array({"Frame", FrameJson(F)})); };
   }
 
   int Step = 0;
 
   template <class TAction> void Record(TAction Action) {
-    Events = TJson::array();
+    Started = false;
     H.Editor.LastRead = 0;
     Action();
-    TJson Rec;
-    Rec["step"] = Step++;
-    Rec["fetched"] = H.Editor.LastRead ? TJson(H.Editor.LastRead) : TJson(nullptr);
-    Rec["events"] = std::move(Events);
-    AddState(Rec, H);
-    Out << Rec.dump() << '\n';
+    Start();
+    TJson State;
+    AddState(State, H);
+    // The state keys follow the events inside the same object: drop the dump's opening brace.
+    Put("],");
+    Put(std::string_view(State.dump()).substr(1));
+    Put("\n");
+    Step++;
   }
 
 private:
   TCliHost &H;
   std::ostream &Out;
-  TJson Events;
+  bool Started = false, FirstEvent = true;
+
+  void Put(std::string_view Text) {
+    errno = 0;
+    Out.write(Text.data(), std::streamsize(Text.size()));
+    if (!Out) OutputFailed();
+  }
+
+  // A step fetches its line before anything it does calls out, so the fetch is
+  // known when the first event comes and can lead the record.
+  void Start() {
+    if (Started) return;
+    Started = true;
+    FirstEvent = true;
+    TJson Fetched = H.Editor.LastRead ? TJson(H.Editor.LastRead) : TJson(nullptr);
+    Put("{\"step\":" + TJson(Step).dump() + ",\"fetched\":" + Fetched.dump() + ",\"events\":[");
+  }
+
+  void Event(const TJson &E) {
+    Start();
+    if (!FirstEvent) Put(",");
+    FirstEvent = false;
+    Put(E.dump());
+  }
 };
 
 int Trace(const TTraceOptions &O) {

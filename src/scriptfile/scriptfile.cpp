@@ -1,9 +1,5 @@
 #include "scriptfile/scriptfile.h"
 
-#include <cerrno>
-#include <fstream>
-#include <sys/stat.h>
-
 TScriptLines ParseScript(std::string_view Bytes) {
   if (size_t Nul = Bytes.find('\0'); Nul != std::string_view::npos) {
     Bytes = Bytes.substr(0, Nul);
@@ -29,28 +25,4 @@ std::string FormatScript(const TScriptLines &Lines) {
   for (const std::string &L : Lines)
     Bytes.append(L).append("\r\n");
   return Bytes;
-}
-
-bool ReadFileBytes(const std::string &Path, std::string &Bytes, std::error_code &Error) {
-  struct stat St;
-  if (stat(Path.c_str(), &St) != 0) {
-    Error = std::error_code(errno, std::generic_category());
-    return false;
-  }
-  if (S_ISDIR(St.st_mode)) {
-    Error = std::make_error_code(std::errc::is_a_directory);
-    return false;
-  }
-  std::ifstream In(Path, std::ios::binary);
-  if (!In) {
-    Error = std::error_code(errno ? errno : EIO, std::generic_category());
-    return false;
-  }
-  Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-  if (In.bad()) {
-    Error = std::make_error_code(std::errc::io_error);
-    return false;
-  }
-  Error.clear();
-  return true;
 }

@@ -3,7 +3,6 @@
 
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 using TScriptLines = std::vector<std::string>;
@@ -14,6 +13,3 @@ TScriptLines ParseScript(std::string_view Bytes);
 
 // Every line, the last one included, followed by CR LF.
 std::string FormatScript(const TScriptLines &Lines);
-
-// Reads a whole file; on failure returns false and sets Error.
-bool ReadFileBytes(const std::string &Path, std::string &Bytes, std::error_code &Error);

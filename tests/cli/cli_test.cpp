@@ -1,4 +1,6 @@
 // Runs the built zscript on small scripts and checks what it prints.
+#include "small_disk.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -35,12 +37,14 @@ protected:
     return P.string();
   }
 
-  TResult Zscript(const std::string &Args) {
+  // Standard output goes to Stdout when given, else into TResult::Out.
+  TResult Zscript(const std::string &Args, const std::string &Stdout = "") {
     std::string Out = (Dir / "out").string(), Err = (Dir / "err").string();
-    int Status = std::system(
-        (std::string("'") + ZSCRIPT_PATH + "' " + Args + " >'" + Out + "' 2>'" + Err + "'")
-            .c_str());
-    return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, Slurp(Out), Slurp(Err)};
+    int Status = std::system((std::string("'") + ZSCRIPT_PATH + "' " + Args + " >'" +
+                              (Stdout.empty() ? Out : Stdout) + "' 2>'" + Err + "'")
+                                 .c_str());
+    return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, Stdout.empty() ? Slurp(Out) : "",
+            Slurp(Err)};
   }
 
   std::vector<json> Trace(const std::string &Args) {
@@ -175,6 +179,10 @@ TEST_F(CliTest, ProblemsAreOneLineOnStderrAndExitTwo) {
       {"trace " + (Dir / "none.sc").string(),
        "zscript: cannot read '" + (Dir / "none.sc").string() + "': No such file or directory\n"},
       {"run " + Dir.string(), "zscript: cannot read '" + Dir.string() + "': Is a directory\n"},
+      {"check /proc/self/mem", "zscript: cannot read '/proc/self/mem': Input/output error\n"},
+      {"trace /dev/zero", "zscript: cannot read '/dev/zero': Not a regular file\n"},
+      {"render -o " + (Dir / "x.png").string() + " /dev/urandom",
+       "zscript: cannot read '/dev/urandom': Not a regular file\n"},
       {"trace --bogus " + S, ""},
       {"run --speed 5 " + S, ""},
       {"trace --max-steps x " + S, ""},
@@ -274,6 +282,45 @@ TEST_F(CliTest, RenderWriteFailureIsOneLine) {
   EXPECT_EQ(R.Code, 2);
   EXPECT_TRUE(R.Err.starts_with("zscript: cannot write '/dev/full': ")) << R.Err;
   EXPECT_EQ(std::count(R.Err.begin(), R.Err.end(), '\n'), 1) << R.Err;
+}
+
+TEST_F(CliTest, FailedWriteToStandardOutputIsOneLineAndExitTwo) {
+  std::string S = Script("PNT pnt\nPNT\n\n");
+  for (std::string Args : {"trace " + S, "trace --auto " + S, "run --fast " + S, "check " + S}) {
+    SCOPED_TRACE(Args);
+    TResult R = Zscript(Args, "/dev/full");
+    EXPECT_EQ(R.Code, 2);
+    EXPECT_EQ(R.Err, "zscript: write error: No space left on device\n");
+  }
+}
+
+TEST_F(CliTest, RenderOnAFullDiskKeepsTheOldPicture) {
+  TSmallDisk Disk;
+  if (!Disk.Mounted) GTEST_SKIP() << Disk.Why;
+  std::string Png = Disk.Path("out.png");
+  ASSERT_EQ(Zscript("render --frames 2 -o " + Png + " " + Script("PNT\nPNT\n\n")).Code, 0);
+  std::string Old = Slurp(Png);
+  Disk.Fill();
+  TResult R = Zscript("render --frames 300 -o " + Png + " " + Script("RPT RD PNT INF\n\n"));
+  EXPECT_EQ(R.Code, 2);
+  EXPECT_EQ(R.Err, "zscript: cannot write '" + Png + "': No space left on device\n");
+  EXPECT_EQ(Slurp(Png), Old);
+  EXPECT_EQ(Disk.Names(), (std::vector<std::string>{"filler", "out.png"}));
+}
+
+// One step that pushes 100,000 frames stays within 200 MB: each event is written as it comes.
+TEST_F(CliTest, TraceMemoryStaysBoundedWithinAStep) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit allows";
+#endif
+  std::string Line;
+  for (int I = 0; I < 100000; I++)
+    Line += "PNT ";
+  std::string S = Script(Line + "\n\n");
+  int Status = std::system(("ulimit -v 200000; '" + std::string(ZSCRIPT_PATH) +
+                            "' trace --max-steps 1 '" + S + "' >/dev/null")
+                               .c_str());
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
 }
 
 TEST_F(CliTest, HelpExplainsEveryOption) {

@@ -1,8 +1,11 @@
 #include "gui_main.h"
 #include "script_fixture.h"
+#include "small_disk.h"
 #include "ui/script_editor/file_caption.h"
 
 #include <QDir>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -71,6 +74,58 @@ TEST_F(FileCommandsTest, StartsWithAMissingFile) {
   EXPECT_FALSE(Editor().Modified());
   ASSERT_TRUE(W->ActSaveExecute());
   EXPECT_EQ(ReadBytes(Path("new.sc")), "r\r\n");
+}
+
+TEST_F(FileCommandsTest, StartsOnAFileThatCannotBeRead) {
+  for (auto [Name, Message] : {std::pair<QString, QString>{"/proc/self/mem", "Stream read error"},
+                               {"/dev/zero", "Unable to open file \"/dev/zero\""}}) {
+    Prompts.Errors.clear();
+    Make({Name});
+    EXPECT_EQ(Prompts.Errors, QStringList{Message});
+    EXPECT_EQ(W->ScriptFileName, Name);
+    EXPECT_EQ(Lines(), TLines{"r"});
+    EXPECT_FALSE(Editor().Modified());
+  }
+}
+
+TEST_F(FileCommandsTest, SaveOntoAFullDiskKeepsTheOldFileAndTheChanges) {
+  for (int Size : {1, 20000}) {
+    SCOPED_TRACE(Size);
+    TSmallDisk Disk;
+    if (!Disk.Mounted) GTEST_SKIP() << Disk.Why;
+    QString File = QString::fromStdString(Disk.Path("a.sc"));
+    WriteBytes(File, "A\r\nB\r\n");
+    Make({File});
+    Editor().InsertAtCaret(QString(Size, 'X'));
+    Disk.Fill();
+    EXPECT_FALSE(W->ActSaveExecute());
+    EXPECT_EQ(Prompts.Errors.last(), "Stream write error");
+    EXPECT_TRUE(Editor().Modified());
+    EXPECT_EQ(ReadBytes(File), "A\r\nB\r\n");
+    EXPECT_EQ(Disk.Names(), (std::vector<std::string>{"a.sc", "filler"}));
+    Prompts.Answers = {TSaveAnswer::Yes};
+    W->ActNewExecute();
+    EXPECT_FALSE(Editor().IsBlank()) << "the failed save stops New";
+  }
+}
+
+TEST_F(FileCommandsTest, SaveThroughLinksReachesEveryName) {
+  namespace fs = std::filesystem;
+  fs::path D = Dir.path().toStdString();
+  WriteBytes(Path("a.sc"), "A\r\n");
+  fs::create_symlink("a.sc", D / "sym.sc");
+  fs::create_hard_link(D / "a.sc", D / "hard.sc");
+  for (QString Name : {Path("sym.sc"), Path("hard.sc")}) {
+    SCOPED_TRACE(Name.toStdString());
+    std::string Text = "via " + Name.toStdString() + ' ' + ReadBytes(Path("a.sc"));
+    Make({Name});
+    Editor().InsertAtCaret("via " + Name + ' ');
+    ASSERT_TRUE(W->ActSaveExecute());
+    for (QString Each : {Path("a.sc"), Path("sym.sc"), Path("hard.sc")})
+      EXPECT_EQ(ReadBytes(Each), Text);
+    EXPECT_TRUE(fs::is_symlink(D / "sym.sc"));
+    EXPECT_EQ(fs::hard_link_count(D / "a.sc"), 2u);
+  }
 }
 
 TEST_F(FileCommandsTest, SaveQuestionGuardsNew) {
@@ -214,11 +269,19 @@ TEST_F(FileCommandsTest, FailedOpenChangesNothing) {
   WithFile();
   Edit();
   QDir(Dir.path()).mkdir("folder.sc");
-  for (QString Name : {Path("folder.sc"), Path("gone.sc")}) {
+  ASSERT_EQ(mkfifo(QFile::encodeName(Path("fifo.sc")).constData(), 0600), 0);
+  const std::pair<QString, QString> Cases[] = {
+      {Path("folder.sc"), "Unable to open file \"" + Path("folder.sc") + "\""},
+      {Path("gone.sc"), "Unable to open file \"" + Path("gone.sc") + "\""},
+      {Path("fifo.sc"), "Unable to open file \"" + Path("fifo.sc") + "\""},
+      {"/dev/zero", "Unable to open file \"/dev/zero\""},
+      {"/proc/self/mem", "Stream read error"},
+  };
+  for (const auto &[Name, Message] : Cases) {
     Prompts.Answers = {TSaveAnswer::No};
     Prompts.OpenFiles = {Name};
     W->ActOpenExecute();
-    EXPECT_EQ(Prompts.Errors.last(), "Unable to open file \"" + Name + "\"");
+    EXPECT_EQ(Prompts.Errors.last(), Message);
   }
   EXPECT_EQ(Lines(), (TLines{"XA", "B"}));
   EXPECT_EQ(W->ScriptFileName, Path("a.sc"));

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 
 namespace {
 
@@ -81,6 +82,35 @@ TEST_F(SettingsTest, UnreadableFileIsReportedAndWindowOpens) {
   EXPECT_EQ(W->pos(), QPoint(569, 242));
   Close();
   EXPECT_FALSE(W->isVisible());
+}
+
+TEST_F(SettingsTest, FileThatCannotBeReadIsReportedAndLeftAlone) {
+  namespace fs = std::filesystem;
+  for (auto [Target, Message] :
+       {std::pair<std::string, QString>{"/proc/self/mem", "Stream read error"},
+        {"/dev/zero", "Unable to open file \"" + Ini() + "\""}}) {
+    SCOPED_TRACE(Target);
+    fs::remove(Ini().toStdString());
+    fs::create_symlink(Target, Ini().toStdString());
+    Prompts.Errors.clear();
+    Make();
+    EXPECT_EQ(Prompts.Errors, QStringList{Message});
+    EXPECT_EQ(W->pos(), QPoint(569, 242));
+    Close();
+    EXPECT_EQ(fs::read_symlink(Ini().toStdString()), Target);
+  }
+}
+
+TEST_F(SettingsTest, LinkedFileStaysALink) {
+  namespace fs = std::filesystem;
+  WriteBytes(Path("real.ini"), "[TApplication.Script]\nScript_Left=10\n");
+  fs::create_symlink("real.ini", Ini().toStdString());
+  Make();
+  EXPECT_EQ(W->x(), 10);
+  W->move(20, 30);
+  Close();
+  EXPECT_TRUE(fs::is_symlink(Ini().toStdString()));
+  EXPECT_NE(ReadBytes(Path("real.ini")).find("Script_Left=20"), std::string::npos);
 }
 
 TEST_F(SettingsTest, WatchWindowSettingsComeBack) {

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
-
 using namespace std::string_literals;
 
 namespace {
@@ -60,33 +56,6 @@ TEST(FormatScript, EveryLineEndsWithCrLf) {
 TEST(FormatScript, ParsesBackToTheSameLines) {
   for (const auto &[Bytes, Lines] : ReadCases)
     EXPECT_EQ(ParseScript(FormatScript(Lines)), Lines);
-}
-
-struct FileTest : ::testing::Test {
-  std::filesystem::path Dir =
-      std::filesystem::temp_directory_path() / ("zs_scriptfile_" + std::to_string(::getpid()));
-  void SetUp() override { std::filesystem::create_directories(Dir); }
-  void TearDown() override { std::filesystem::remove_all(Dir); }
-};
-
-TEST_F(FileTest, ReadsEveryByte) {
-  const std::string Bytes = "A\r\n\0\xFF\x1A"
-                            "B"s;
-  std::ofstream(Dir / "a.sc", std::ios::binary) << Bytes;
-  std::string Read;
-  std::error_code Error = std::make_error_code(std::errc::io_error);
-  ASSERT_TRUE(ReadFileBytes((Dir / "a.sc").string(), Read, Error));
-  EXPECT_EQ(Read, Bytes);
-  EXPECT_FALSE(Error);
-}
-
-TEST_F(FileTest, MissingFileOrFolderFails) {
-  std::string Read;
-  std::error_code Error;
-  EXPECT_FALSE(ReadFileBytes((Dir / "missing.sc").string(), Read, Error));
-  EXPECT_EQ(Error, std::errc::no_such_file_or_directory);
-  EXPECT_FALSE(ReadFileBytes(Dir.string(), Read, Error));
-  EXPECT_EQ(Error, std::errc::is_a_directory);
 }
 
 } // namespace

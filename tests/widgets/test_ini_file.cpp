@@ -1,5 +1,7 @@
 #include "ui/widgets/ini_file.h"
 
+#include "small_disk.h"
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -85,7 +87,7 @@ TEST(IniToInt, DecimalOrZero) {
 }
 
 class IniFiles : public testing::Test {
-protected:
+public:
   fs::path Dir = fs::temp_directory_path() / ("zs_ini_" + std::to_string(getpid()));
   std::string Path = (Dir / "a.ini").string();
   void SetUp() override { fs::create_directories(Dir); }
@@ -104,10 +106,19 @@ TEST_F(IniFiles, MissingFileLoadsEmpty) {
 }
 
 TEST_F(IniFiles, UnreadableFileFailsWithMessage) {
-  TIniFile Ini;
-  std::string Error;
-  EXPECT_FALSE(Ini.Load(Dir.string(), Error));
-  EXPECT_EQ(Error, "Unable to open file \"" + Dir.string() + "\"");
+  fs::create_symlink("/proc/self/mem", Dir / "mem.ini");
+  fs::create_symlink("/dev/zero", Dir / "zero.ini");
+  const std::pair<std::string, std::string> Cases[] = {
+      {Dir.string(), "Unable to open file \"" + Dir.string() + "\""},
+      {(Dir / "zero.ini").string(), "Unable to open file \"" + (Dir / "zero.ini").string() + "\""},
+      {(Dir / "mem.ini").string(), "Stream read error"},
+  };
+  for (const auto &[Path, Message] : Cases) {
+    TIniFile Ini;
+    std::string Error;
+    EXPECT_FALSE(Ini.Load(Path, Error));
+    EXPECT_EQ(Error, Message);
+  }
 }
 
 TEST_F(IniFiles, SaveThenLoadIsByteExact) {
@@ -130,7 +141,31 @@ TEST_F(IniFiles, ReadOnlyFileIsNotOverwritten) {
   EXPECT_FALSE(Ini.Save(Path, Error));
   EXPECT_FALSE(Error.empty());
   EXPECT_EQ(Slurp(Path), "[A]\nK=1\n");
-  EXPECT_FALSE(fs::exists(Path + ".new"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir), {}), 1);
+}
+
+TEST_F(IniFiles, SaveFollowsALink) {
+  fs::create_symlink("real.ini", Path);
+  TIniFile Ini;
+  Ini.SetText("[A]\nK=2\n");
+  std::string Error;
+  ASSERT_TRUE(Ini.Save(Path, Error)) << Error;
+  EXPECT_TRUE(fs::is_symlink(Path));
+  EXPECT_EQ(Slurp((Dir / "real.ini").string()), "[A]\nK=2\n");
+}
+
+TEST(IniFullDisk, FailedSaveKeepsTheOldFile) {
+  TSmallDisk Disk;
+  if (!Disk.Mounted) GTEST_SKIP() << Disk.Why;
+  std::ofstream(Disk.Path("a.ini")) << "[A]\nK=1\n";
+  Disk.Fill();
+  TIniFile Ini;
+  Ini.SetText("[A]\nK=2\n");
+  std::string Error;
+  EXPECT_FALSE(Ini.Save(Disk.Path("a.ini"), Error));
+  EXPECT_EQ(Error, "Stream write error");
+  EXPECT_EQ(IniFiles::Slurp(Disk.Path("a.ini")), "[A]\nK=1\n");
+  EXPECT_EQ(Disk.Names(), (std::vector<std::string>{"a.ini", "filler"}));
 }
 
 } // namespace

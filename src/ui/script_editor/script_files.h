@@ -9,5 +9,5 @@
 
 // On failure the lines are left as they were.
 std::optional<QString> ReadScriptFile(const QString &Path, TScriptLines &Lines);
-// Writes through a temporary file, so a failed write leaves the old file whole.
+// A failed write leaves the old file whole, unless it had to be written in place.
 std::optional<QString> WriteScriptFile(const QString &Path, const TScriptLines &Lines);

@@ -1,10 +1,10 @@
 #include "ui/widgets/ini_file.h"
 
+#include "scriptfile/file_io.h"
+
 #include <cctype>
 #include <charconv>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <new>
 
 static bool IsBlank(char C) {
   return static_cast<unsigned char>(C) <= ' ';
@@ -47,15 +47,21 @@ static std::optional<std::string> KeyName(const std::string &Body) {
 
 bool TIniFile::Load(const std::string &Path, std::string &Error) {
   Lines.clear();
-  std::error_code Ec;
-  bool Exists = std::filesystem::exists(Path, Ec);
-  if (!Ec && !Exists) return true;
-  std::ifstream In(Path, std::ios::binary);
-  if (Ec || !In || std::filesystem::is_directory(Path, Ec)) {
-    Error = "Unable to open file \"" + Path + "\"";
+  std::string Bytes;
+  if (auto E = ReadFileBytes(Path, Bytes)) {
+    if (E->Fault == TFileFault::Open && E->Code == std::errc::no_such_file_or_directory)
+      return true;
+    Error = FileErrorMessage(*E, Path);
     return false;
   }
-  SetText(std::string(std::istreambuf_iterator<char>(In), {}));
+  try {
+    SetText(Bytes);
+  } catch (const std::bad_alloc &) {
+    Lines.clear();
+    Error = FileErrorMessage({TFileFault::Open, std::make_error_code(std::errc::not_enough_memory)},
+                             Path);
+    return false;
+  }
   return true;
 }
 
@@ -138,42 +144,10 @@ void TIniFile::Write(const std::string &Section, const std::string &Key, const s
   Insert(At, Key + "=" + V);
 }
 
-static bool IsReadOnly(const std::filesystem::path &Path) {
-  using std::filesystem::perms;
-  std::error_code Ec;
-  perms P = std::filesystem::status(Path, Ec).permissions();
-  return !Ec && P != perms::unknown &&
-         (P & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none;
-}
-
-static bool WriteFailed(const std::string &Path, std::string &Error) {
-  Error = "Unable to write file \"" + Path + "\"";
-  return false;
-}
-
-// Writes a sibling file and renames it over the target, so a failed write leaves the old text.
 bool TIniFile::Save(const std::string &Path, std::string &Error) const {
-  namespace fs = std::filesystem;
-  std::error_code Ec;
-  bool Exists = fs::exists(Path, Ec);
-  if (Ec || (Exists && IsReadOnly(Path))) return WriteFailed(Path, Error);
-  std::string Temp = Path + ".new";
-  std::ofstream Out(Temp, std::ios::binary | std::ios::trunc);
-  if (!Out) return WriteFailed(Path, Error);
-  Out << Text();
-  Out.close();
-  bool Ok = static_cast<bool>(Out);
-  if (Ok && Exists) {
-    fs::permissions(Temp, fs::status(Path, Ec).permissions(), Ec);
-    Ok = !Ec;
-  }
-  if (Ok) {
-    fs::rename(Temp, Path, Ec);
-    Ok = !Ec;
-  }
-  if (!Ok) {
-    fs::remove(Temp, Ec);
-    return WriteFailed(Path, Error);
+  if (auto E = WriteFileBytes(Path, Text())) {
+    Error = FileErrorMessage(*E, Path);
+    return false;
   }
   return true;
 }

@@ -7,10 +7,11 @@
 
 class TIniFile {
 public:
-  // A missing file reads as an empty one.
+  // A missing file reads as an empty one; failures give the file layer's message.
   bool Load(const std::string &Path, std::string &Error);
   std::optional<std::string> Read(const std::string &Section, const std::string &Key) const;
   void Write(const std::string &Section, const std::string &Key, const std::string &Value);
+  // Through the shared file writer: links followed, a failed write keeps the old file.
   bool Save(const std::string &Path, std::string &Error) const;
   std::string Text() const;
   void SetText(const std::string &Text);

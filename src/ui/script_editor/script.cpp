@@ -2,6 +2,7 @@
 
 #include "engine/grammar.h"
 #include "ui/script_editor/images.h"
+#include "ui/script_editor/script_highlighter.h"
 #include "ui/widgets/action_list.h"
 #include "ui/widgets/code_editor.h"
 #include "ui/widgets/color_dialog.h"
@@ -145,6 +146,7 @@ void TScript::CreateEditor() {
   ScriptEditor = new TCodeEditor(this);
   ScriptEditor->SetLines({"r"});
   ScriptEditor->setStatusTip("Script commands");
+  Highlighter = new TScriptHighlighter(ScriptEditor);
   ScriptEditor->SetLineColors([this](int Line, QColor &FG, QColor &BG) {
     bool Special = false;
     TColor Text = 0, Back = 0;

@@ -15,12 +15,22 @@ constexpr bool IsSep(char C) {
 constexpr bool IsBlank(char C) {
   return static_cast<unsigned char>(C) <= 32;
 }
+namespace grammar_detail {
+constexpr std::array<int8_t, 256> MakeHexTable() {
+  std::array<int8_t, 256> T{};
+  T.fill(-1);
+  for (int C = 0; C < 10; C++)
+    T[size_t('0' + C)] = int8_t(C);
+  for (int C = 0; C < 6; C++)
+    T[size_t('A' + C)] = T[size_t('a' + C)] = int8_t(10 + C);
+  return T;
+}
+inline constexpr std::array<int8_t, 256> cHexValue = MakeHexTable();
+} // namespace grammar_detail
+
 // 0..15 for a hexadecimal digit of either case, else -1.
 constexpr int32_t HexValue(char C) {
-  if (C >= '0' && C <= '9') return C - '0';
-  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
-  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
-  return -1;
+  return grammar_detail::cHexValue[static_cast<unsigned char>(C)];
 }
 constexpr bool IsHex(char C) {
   return HexValue(C) >= 0;
@@ -41,14 +51,32 @@ constexpr std::string_view Part(std::string_view Str, size_t Pos,
 // What the first two characters of a byte operand are.
 enum class TByteForm : uint8_t { Invalid, Top, Random, RandomPixel, Variable, Literal };
 
-constexpr TByteForm ByteForm(std::string_view Two) {
-  if (Two.size() < 2) return TByteForm::Invalid;
+struct TByteOperand {
+  TByteForm Form = TByteForm::Invalid;
+  int32_t Value = 0; // a literal's value, a variable's number
+};
+
+constexpr TByteOperand ReadByte(std::string_view Two) {
+  if (Two.size() < 2) return {};
   const char A = Two[0], B = Two[1];
-  if (A == 'T' && B == 'P') return TByteForm::Top;
-  if (A == 'R' && B == 'D') return TByteForm::Random;
-  if (A == 'R' && B == 'P') return TByteForm::RandomPixel;
-  if (A == 'V') return IsHex(B) ? TByteForm::Variable : TByteForm::Invalid;
-  return IsHex(A) && IsHex(B) ? TByteForm::Literal : TByteForm::Invalid;
+  switch (A) {
+  case 'T': return B == 'P' ? TByteOperand{TByteForm::Top, 31} : TByteOperand{};
+  case 'R':
+    if (B == 'D') return {TByteForm::Random};
+    if (B == 'P') return {TByteForm::RandomPixel};
+    return {};
+  case 'V': {
+    const int32_t N = HexValue(B);
+    return N < 0 ? TByteOperand{} : TByteOperand{TByteForm::Variable, N};
+  }
+  default: {
+    const int32_t H = HexValue(A), L = HexValue(B);
+    return H < 0 || L < 0 ? TByteOperand{} : TByteOperand{TByteForm::Literal, 16 * H + L};
+  }
+  }
+}
+constexpr TByteForm ByteForm(std::string_view Two) {
+  return ReadByte(Two).Form;
 }
 constexpr bool ByteOk(std::string_view Two) {
   return ByteForm(Two) != TByteForm::Invalid;
@@ -125,16 +153,22 @@ inline constexpr std::array<TWord, 22> cWordTable = {{
     {"PM=", TCommand::PM, TOperands::PixelList, false},
 }};
 
-// Where the operand of a Colour, Byte, VarByte or PixelList word starts.
-constexpr size_t cOperandAt = 3;
 // The conditions of the LV form that compares: LV0=05, LV0>05, LV0<05, LV0!05.
 constexpr std::string_view cLoopConditions = "=><!";
 
 namespace grammar_detail {
-// Rows of the table by first byte, each row linked to the next with the same first byte.
+// The first bytes of a text as one number, byte I in bits 8I..8I+7, zero past its end.
+constexpr uint32_t Packed(std::string_view S) {
+  uint32_t P = 0;
+  for (size_t I = 0; I < S.size() && I < 3; I++)
+    P |= uint32_t(static_cast<unsigned char>(S[I])) << (8 * I);
+  return P;
+}
+// Each row as a packed key and the mask of the bytes it fixes; rows are linked by first byte.
 struct TIndex {
   std::array<uint8_t, 256> First{};
   std::array<uint8_t, cWordTable.size()> Next{};
+  std::array<uint32_t, cWordTable.size()> Key{}, Mask{};
 };
 constexpr uint8_t cNoRow = 0xFF;
 constexpr TIndex MakeIndex() {
@@ -142,7 +176,11 @@ constexpr TIndex MakeIndex() {
   I.First.fill(cNoRow);
   I.Next.fill(cNoRow);
   for (size_t R = cWordTable.size(); R-- > 0;) {
-    const auto C = static_cast<unsigned char>(cWordTable[R].Key[0]);
+    const std::string_view K = cWordTable[R].Key;
+    for (size_t B = 0; B < K.size(); B++)
+      if (K[B] != '#') I.Mask[R] |= 0xFFu << (8 * B);
+    I.Key[R] = Packed(K) & I.Mask[R];
+    const auto C = static_cast<unsigned char>(K[0]);
     I.Next[R] = I.First[C];
     I.First[C] = uint8_t(R);
   }
@@ -152,29 +190,20 @@ inline constexpr TIndex cIndex = MakeIndex();
 } // namespace grammar_detail
 
 // The command the text begins with, or nullptr: a switch on the first byte into the rows.
+// A '#' of a key is the second byte in every row that has one.
 inline const TWord *MatchWord(std::string_view Str) {
   if (Str.empty()) return nullptr;
   using namespace grammar_detail;
-  for (uint8_t R = cIndex.First[static_cast<unsigned char>(Str[0])]; R != cNoRow;
-       R = cIndex.Next[R]) {
-    const std::string_view Key = cWordTable[R].Key;
-    if (Str.size() < Key.size()) continue;
-    size_t I = 1;
-    while (I < Key.size() && (Key[I] == '#' ? !IsSep(Str[I]) : Str[I] == Key[I]))
-      I++;
-    if (I == Key.size()) return &cWordTable[R];
+  uint32_t P = static_cast<unsigned char>(Str[0]);
+  if (Str.size() > 1) P |= uint32_t(static_cast<unsigned char>(Str[1])) << 8;
+  if (Str.size() > 2) P |= uint32_t(static_cast<unsigned char>(Str[2])) << 16;
+  for (uint8_t R = cIndex.First[P & 0xFF]; R != cNoRow; R = cIndex.Next[R]) {
+    const TWord &W = cWordTable[R];
+    if ((P & cIndex.Mask[R]) != cIndex.Key[R] || Str.size() < W.Key.size()) continue;
+    if (W.Key[1] == '#' && IsSep(Str[1])) continue;
+    return &W;
   }
   return nullptr;
-}
-
-// A variable as an operand and in the completion list: "V" and a hexadecimal digit.
-constexpr bool IsVariable(std::string_view Text) {
-  return Text.size() == 2 && ByteForm(Text) == TByteForm::Variable;
-}
-// "TP", "RD" and "RP".
-constexpr bool IsOperandSymbol(std::string_view Text) {
-  const TByteForm F = Text.size() == 2 ? ByteForm(Text) : TByteForm::Invalid;
-  return F == TByteForm::Top || F == TByteForm::Random || F == TByteForm::RandomPixel;
 }
 
 // The editor's completion list: a fixed list of words, in this order.

@@ -6,12 +6,13 @@ int32_t TScriptMachine::GetNum(char Ch) {
 }
 
 int32_t TScriptMachine::GetByte(std::string_view Cmd) {
-  switch (ByteForm(Cmd)) {
-  case TByteForm::Top: return 31;
+  const TByteOperand B = ReadByte(Cmd);
+  switch (B.Form) {
   case TByteForm::Random: return Random(256);
   case TByteForm::RandomPixel: return Random(32);
-  case TByteForm::Variable: return CurV[HexValue(Cmd[1])];
-  case TByteForm::Literal: return 16 * HexValue(Cmd[0]) + HexValue(Cmd[1]);
+  case TByteForm::Variable: return CurV[B.Value];
+  case TByteForm::Top:
+  case TByteForm::Literal: return B.Value;
   case TByteForm::Invalid: break;
   }
   return -1;

@@ -14,7 +14,11 @@ TEST(Grammar, CompletionWordsAreWordsOfTheLanguage) {
     const bool CommandWord = W && W->Key == Word;
     const bool LvForm =
         W && W->Command == TCommand::LV && Word.size() == 3 && IsHex(Word[2]) && Word[2] < 'a';
-    EXPECT_EQ(CommandWord + LvForm + IsVariable(Word) + IsOperandSymbol(Word), 1);
+    const TByteForm Form = Word.size() == 2 ? ByteForm(Word) : TByteForm::Invalid;
+    const bool Variable = Form == TByteForm::Variable && Word[1] < 'a';
+    const bool Symbol = Form == TByteForm::Top || Form == TByteForm::Random ||
+                        Form == TByteForm::RandomPixel;
+    EXPECT_EQ(CommandWord + LvForm + Variable + Symbol, 1);
   }
 }
 

@@ -18,8 +18,8 @@ void TScriptHighlighter::SetEnabled(bool On) {
   if (On != Enabled()) setDocument(On ? Editor->document() : nullptr);
 }
 
-// Command words, loop words, operands, passed-over text; dark text on a light background
-// and light text on a dark one, the passed-over text halfway to the background.
+// Command words, loop words, operands, passed-over text: dark text on a light background and
+// light text on a dark one, the passed-over text a grey that stands back from the rest.
 std::array<QColor, 4> TScriptHighlighter::ColoursFor(const QColor &Base) {
   if (Base.lightness() >= 128)
     return {QColor(0x00, 0x33, 0xB3), QColor(0x87, 0x10, 0x94), QColor(0x06, 0x70, 0x20),

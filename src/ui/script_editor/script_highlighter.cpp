@@ -43,25 +43,35 @@ bool TScriptHighlighter::eventFilter(QObject *Watched, QEvent *E) {
 }
 
 // Spans are in bytes of the line; the block's text holds one or two UTF-16 units for each
-// character and one unit for each byte that is not UTF-8.
+// character and one unit for each byte that is not UTF-8. Plain ASCII maps one to one.
 void TScriptHighlighter::highlightBlock(const QString &Text) {
-  const std::string Bytes = TextToBytes(Text);
-  std::vector<int> UnitAt(Bytes.size() + 1, int(Text.size()));
-  int Byte = 0;
-  for (int I = 0; I < Text.size(); I++) {
-    const char16_t U = Text[I].unicode();
-    if (QChar::isLowSurrogate(U) && I > 0 && QChar::isHighSurrogate(Text[I - 1].unicode()))
-      continue;
-    const int Size = U < 0x80 || (U >= 0xDC80 && U <= 0xDCFF) ? 1
-                     : U < 0x800                              ? 2
-                     : QChar::isHighSurrogate(U)              ? 4
-                                                              : 3;
-    for (int K = 0; K < Size && Byte + K < int(Bytes.size()); K++)
-      UnitAt[size_t(Byte + K)] = I;
-    Byte += Size;
+  std::string Bytes(size_t(Text.size()), '\0');
+  bool Ascii = true;
+  for (qsizetype I = 0; I < Text.size() && Ascii; I++) {
+    Bytes[size_t(I)] = char(Text[I].unicode());
+    Ascii = Text[I].unicode() < 0x80;
   }
+  std::vector<int> UnitAt;
+  if (!Ascii) {
+    Bytes = TextToBytes(Text);
+    UnitAt.assign(Bytes.size() + 1, int(Text.size()));
+    int Byte = 0;
+    for (int I = 0; I < Text.size(); I++) {
+      const char16_t U = Text[I].unicode();
+      if (QChar::isLowSurrogate(U) && I > 0 && QChar::isHighSurrogate(Text[I - 1].unicode()))
+        continue;
+      const int Size = U < 0x80 || (U >= 0xDC80 && U <= 0xDCFF) ? 1
+                       : U < 0x800                              ? 2
+                       : QChar::isHighSurrogate(U)              ? 4
+                                                                : 3;
+      for (int K = 0; K < Size && Byte + K < int(Bytes.size()); K++)
+        UnitAt[size_t(Byte + K)] = I;
+      Byte += Size;
+    }
+  }
+  auto Unit = [&](int At) { return Ascii ? At : UnitAt[size_t(At)]; };
   for (const TSpan &S : ClassifyLine(Bytes)) {
-    const int From = UnitAt[size_t(S.Start)], To = UnitAt[size_t(S.Start + S.Length)];
-    setFormat(From, To - From, Formats[size_t(S.Kind)]);
+    const int From = Unit(S.Start);
+    setFormat(From, Unit(S.Start + S.Length) - From, Formats[size_t(S.Kind)]);
   }
 }

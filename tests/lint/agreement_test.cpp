@@ -20,6 +20,7 @@ const char *const cTokens[] = {
     "NEG",       "REV",     "REVERSE",   "RPT",   "RST",   "LV0",   "LV1<02", "LV2>",
     "LV0!GG",    "LVX",     "LV 0",      "INF",   "WT=03", "WT=3",  "PNT",    "PM=00011F",
     "PM=0020",   "PM=0",    "pnt",       "clr",   "X",     "T",     "00",     "FF0000",
+    "V1=RD",     "PC=RDRD", "PM=RP00",   "VG=RP",
 };
 const char *const cGlued[] = {"", "", "", "X", "05", "\x01", "PNT", "Q7"};
 const char *const cSeps[] = {" ", " ", "  ", "\t", " \t "};
@@ -64,10 +65,8 @@ bool Blank(std::string_view Text) {
 // follows still starts its loop on its own line; commands that do nothing still draw RD and RP.
 bool Neutral(const std::string &Line, size_t Start, size_t End) {
   if (Blank(std::string_view(Line).substr(0, Start))) return false;
-  if (std::string_view(Line).substr(Start, End - Start).find_first_of("DP") !=
-          std::string_view::npos &&
-      (Line.find("RD") != std::string::npos || Line.find("RP") != std::string::npos))
-    return false;
+  const std::string_view Text = std::string_view(Line).substr(Start, End - Start);
+  if (Text.find("RD") != Text.npos || Text.find("RP") != Text.npos) return false;
   for (size_t P = Line.find("RPT"); P < Start; P = Line.find("RPT", P + 1))
     if (Blank(std::string_view(Line).substr(P + 3, Start - P - 3)) &&
         Blank(std::string_view(Line).substr(End)))

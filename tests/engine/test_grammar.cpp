@@ -16,8 +16,8 @@ TEST(Grammar, CompletionWordsAreWordsOfTheLanguage) {
         W && W->Command == TCommand::LV && Word.size() == 3 && IsHex(Word[2]) && Word[2] < 'a';
     const TByteForm Form = Word.size() == 2 ? ByteForm(Word) : TByteForm::Invalid;
     const bool Variable = Form == TByteForm::Variable && Word[1] < 'a';
-    const bool Symbol = Form == TByteForm::Top || Form == TByteForm::Random ||
-                        Form == TByteForm::RandomPixel;
+    const bool Symbol =
+        Form == TByteForm::Top || Form == TByteForm::Random || Form == TByteForm::RandomPixel;
     EXPECT_EQ(CommandWord + LvForm + Variable + Symbol, 1);
   }
 }

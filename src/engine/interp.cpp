@@ -1,29 +1,8 @@
 // ExecCmd: one line of a script, token by token.
+#include "engine/grammar.h"
 #include "engine/machine.h"
 
 #include <algorithm>
-
-static bool IsSep(char C) {
-  return C == '\t' || C == '\n' || C == '\r' || C == ' ';
-}
-static bool IsBlank(char C) {
-  return static_cast<unsigned char>(C) <= 32;
-}
-
-static void Trim(std::string_view &Str) {
-  while (!Str.empty() && IsBlank(Str.front()))
-    Str.remove_prefix(1);
-  while (!Str.empty() && IsBlank(Str.back()))
-    Str.remove_suffix(1);
-}
-
-static std::string_view From(std::string_view Str, size_t Pos) {
-  return Pos < Str.size() ? Str.substr(Pos) : std::string_view{};
-}
-
-static std::string_view Pair(std::string_view Str, size_t Pos) {
-  return From(Str, Pos).substr(0, 2);
-}
 
 void TScriptMachine::ExecCmd(const std::string &S) {
   std::string_view Str = S;
@@ -35,7 +14,7 @@ void TScriptMachine::ExecCmd(const std::string &S) {
     CurPos = 0;
   }
   for (;;) {
-    Trim(Str);
+    TrimBlanks(Str);
     if (Str.empty()) return;
     bool GoOn = true;
     try {
@@ -55,67 +34,76 @@ void TScriptMachine::ExecCmd(const std::string &S) {
 // Executes the command Str begins with; false abandons the rest of the line.
 bool TScriptMachine::ExecToken(std::string_view &Str, int64_t PO, const std::string &S,
                                int &Restarts) {
-  // Byte by byte: most keys differ in the first byte, and memcmp calls dominated the time.
-  auto Starts = [&](std::string_view Key) {
-    if (Str.size() < Key.size()) return false;
-    for (size_t I = 0; I < Key.size(); I++)
-      if (Str[I] != Key[I]) return false;
-    return true;
-  };
-  if (Starts("PC=")) {
-    if (int32_t C = GetColor(From(Str, 3)); C >= 0) CurColor = C;
-  } else if (Starts("GC=")) {
-    if (int32_t C = GetColor(From(Str, 3)); C >= 0)
+  const TWord *W = MatchWord(Str);
+  if (!W) return true;
+  switch (W->Command) {
+  case TCommand::PC:
+    if (int32_t C = GetColor(Part(Str, 3)); C >= 0) CurColor = C;
+    break;
+  case TCommand::GC:
+    if (int32_t C = GetColor(Part(Str, 3)); C >= 0)
       for (TPixel &P : Pixel)
         P.Color = C;
-  } else if (Starts("GF=")) {
-    if (int32_t V = GetByte(From(Str, 3)); V >= 0)
+    break;
+  case TCommand::GF:
+    if (int32_t V = GetByte(Part(Str, 3)); V >= 0)
       for (TPixel &P : Pixel)
         P.Fade = V;
-  } else if (Starts("PF=")) {
-    if (int32_t V = GetByte(From(Str, 3)); V >= 0) CurFade = V;
-  } else if (Starts("PB=")) {
-    if (int32_t V = GetByte(From(Str, 3)); V >= 0) CurBright = V;
-  } else if (Starts("GB=")) {
-    if (int32_t V = GetByte(From(Str, 3)); V >= 0)
+    break;
+  case TCommand::PF:
+    if (int32_t V = GetByte(Part(Str, 3)); V >= 0) CurFade = V;
+    break;
+  case TCommand::PB:
+    if (int32_t V = GetByte(Part(Str, 3)); V >= 0) CurBright = V;
+    break;
+  case TCommand::GB:
+    if (int32_t V = GetByte(Part(Str, 3)); V >= 0)
       for (TPixel &P : Pixel)
         P.Bright = V;
-  } else if (Str.size() >= 3 && Str[0] == 'V' && !IsSep(Str[1]) &&
-             std::string_view("=+-*/%").find(Str[2]) != std::string_view::npos) {
+    break;
+  case TCommand::VSet:
+  case TCommand::VAdd:
+  case TCommand::VSub:
+  case TCommand::VMul:
+  case TCommand::VDiv:
+  case TCommand::VMod: {
     int32_t N = GetNum(Str[1]);
-    int32_t V = GetByte(From(Str, 3));
+    int32_t V = GetByte(Part(Str, 3));
     if (N < 0 || V < 0) return true;
     int32_t &X = CurV[N];
-    switch (Str[2]) {
-    case '=': X = V; break;
-    case '+': X = SatAdd(X, V); break;
-    case '-': X = SatSub(X, V); break;
-    case '*': X = SatMul(X, V); break;
-    case '/':
+    switch (W->Command) {
+    case TCommand::VSet: X = V; break;
+    case TCommand::VAdd: X = SatAdd(X, V); break;
+    case TCommand::VSub: X = SatSub(X, V); break;
+    case TCommand::VMul: X = SatMul(X, V); break;
+    case TCommand::VDiv:
       if (V != 0) X = X / V;
       break;
-    case '%':
+    default:
       if (V != 0) X = X % V;
       break;
     }
-  } else if (Starts("CLR")) {
-    Clear();
-  } else if (Starts("NEG")) {
+    break;
+  }
+  case TCommand::CLR: Clear(); break;
+  case TCommand::NEG:
     for (TPixel &P : Pixel)
       P.Bright ^= 255;
-  } else if (Starts("REV")) {
-    Rev = !Rev;
-  } else if (Starts("RPT")) {
+    break;
+  case TCommand::REV: Rev = !Rev; break;
+  case TCommand::RPT:
     // The loop resumes at RPT's last letter, which matches no command.
     if (Str.size() > 3)
       PushStack(CurStr - 1, int32_t(std::min<int64_t>(PO + 3, INT32_MAX)));
     else
       PushStack(CurStr, 0);
-  } else if (Starts("RST")) {
+    break;
+  case TCommand::RST:
     CurStr = 1;
     Host.SelectStr(1);
-  } else if (Starts("LV")) {
-    int32_t Value = GetByte(From(Str, 4));
+    break;
+  case TCommand::LV: {
+    int32_t Value = GetByte(Part(Str, 4));
     int32_t N = GetNum(Str.size() > 2 ? Str[2] : '\0');
     if (N < 0) return false;
     int32_t &X = CurV[N];
@@ -134,15 +122,16 @@ bool TScriptMachine::ExecToken(std::string_view &Str, int64_t PO, const std::str
       LoopBack(Str, S, Restarts);
     else
       PopStack();
-  } else if (Starts("INF")) {
-    LoopBack(Str, S, Restarts);
-  } else if (Starts("WT=")) {
-    if (int32_t V = GetByte(From(Str, 3)); V >= 0) Host.Wait(V);
-  } else if (Starts("PNT")) {
-    Host.Wait(1);
-  } else if (Starts("PM=")) {
+    break;
+  }
+  case TCommand::INF: LoopBack(Str, S, Restarts); break;
+  case TCommand::WT:
+    if (int32_t V = GetByte(Part(Str, 3)); V >= 0) Host.Wait(V);
+    break;
+  case TCommand::PNT: Host.Wait(1); break;
+  case TCommand::PM: {
     size_t I = 3;
-    for (int32_t D = GetByte(Pair(Str, I)); D >= 0; D = GetByte(Pair(Str, I))) {
+    for (int32_t D = GetByte(Part(Str, I, 2)); D >= 0; D = GetByte(Part(Str, I, 2))) {
       if (D <= 31) {
         TPixel &P = Pixel[Rev ? 31 - D : D];
         P.Fade = CurFade;
@@ -151,6 +140,8 @@ bool TScriptMachine::ExecToken(std::string_view &Str, int64_t PO, const std::str
       }
       I += 2;
     }
+    break;
+  }
   }
   return true;
 }

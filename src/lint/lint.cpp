@@ -2,55 +2,23 @@
 // loops are paired in text order against a loop stack of four, as PushStack keeps.
 #include "lint/lint.h"
 
-#include "engine/machine.h"
+#include "engine/grammar.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
-bool IsSep(char C) {
-  return C == '\t' || C == '\n' || C == '\r' || C == ' ';
-}
-bool IsBlank(char C) {
-  return static_cast<unsigned char>(C) <= 32;
-}
-bool IsHex(char C) {
-  return TScriptMachine::GetNum(C) >= 0;
-}
-
-void Trim(std::string_view &Str) {
-  while (!Str.empty() && IsBlank(Str.front()))
-    Str.remove_prefix(1);
-  while (!Str.empty() && IsBlank(Str.back()))
-    Str.remove_suffix(1);
-}
-
-std::string_view Part(std::string_view Str, size_t Pos, size_t Count) {
-  return Pos < Str.size() ? Str.substr(Pos, Count) : std::string_view{};
-}
-
 char At(std::string_view Str, size_t Pos) {
   return Pos < Str.size() ? Str[Pos] : '\0';
 }
 
-// Whether GetByte gives a value for these characters; variables never hold -1.
-bool ByteOk(std::string_view Two) {
-  if (Two.size() != 2) return false;
-  if (Two == "TP" || Two == "RD" || Two == "RP") return true;
-  return (Two[0] == 'V' || IsHex(Two[0])) && IsHex(Two[1]);
-}
-
 bool IsLiteral(std::string_view Two) {
-  return Two.size() == 2 && IsHex(Two[0]) && IsHex(Two[1]);
+  return Two.size() == 2 && ByteForm(Two) == TByteForm::Literal;
 }
 
 int Literal(std::string_view Two) {
-  return TScriptMachine::GetNum(Two[0]) * 16 + TScriptMachine::GetNum(Two[1]);
-}
-
-bool ColourOk(std::string_view Six) {
-  return ByteOk(Part(Six, 0, 2)) && ByteOk(Part(Six, 2, 2)) && ByteOk(Part(Six, 4, 2));
+  return HexValue(Two[0]) * 16 + HexValue(Two[1]);
 }
 
 std::string Quote(std::string_view Text) {
@@ -79,27 +47,27 @@ struct TVerdict {
 };
 
 TVerdict Judge(std::string_view Str, std::string_view Tok) {
-  auto Starts = [&](std::string_view Key) { return Str.starts_with(Key); };
-  auto Is = [&](std::initializer_list<std::string_view> Keys) {
-    return std::any_of(Keys.begin(), Keys.end(), Starts);
-  };
   TVerdict V;
+  const TWord *W = MatchWord(Str);
+  if (!W) return V;
   auto Inert = [&](std::string Why) {
     V.Problem = std::move(Why);
     V.Inert = true;
   };
   V.Kind = TKind::Plain;
   V.Name = std::string(Tok.substr(0, 3));
-  if (Is({"PC=", "GC="})) {
+  switch (W->Operands) {
+  case TOperands::Colour:
     V.Used = 9;
     if (!ColourOk(Part(Tok, 3, 6)))
       Inert(V.Name + " does nothing: invalid colour " + Quote(Part(Tok, 3, 6)));
-  } else if (Is({"GF=", "PF=", "PB=", "GB="})) {
+    break;
+  case TOperands::Byte:
     V.Used = 5;
     if (!ByteOk(Part(Tok, 3, 2)))
       Inert(V.Name + " does nothing: invalid byte " + Quote(Part(Tok, 3, 2)));
-  } else if (Str.size() >= 3 && Str[0] == 'V' && !IsSep(Str[1]) &&
-             std::string_view("=+-*/%").find(Str[2]) != std::string_view::npos) {
+    break;
+  case TOperands::VarByte: {
     V.Used = 5;
     V.Name = std::string(Str.substr(0, 3));
     std::string_view Op = Part(Str, 3, 2);
@@ -108,15 +76,22 @@ TVerdict Judge(std::string_view Str, std::string_view Tok) {
             Quote(Str.substr(1, 1)));
     else if (!ByteOk(Op))
       Inert(V.Name + " does nothing: invalid byte " + Quote(Part(Tok, 3, 2)));
-    else if ((Str[2] == '/' || Str[2] == '%') && IsLiteral(Op) && Literal(Op) == 0)
+    else if ((W->Command == TCommand::VDiv || W->Command == TCommand::VMod) && IsLiteral(Op) &&
+             Literal(Op) == 0)
       Inert(V.Name + std::string(Op) + " does nothing: division by zero");
-  } else if (Is({"CLR", "NEG", "REV", "RPT", "RST", "INF", "PNT"})) {
+    break;
+  }
+  case TOperands::None:
     V.Used = 3;
-    if (Starts("CLR")) V.Kind = TKind::Clear;
-    if (Starts("RPT")) V.Kind = TKind::Rpt;
-    if (Starts("INF")) V.Kind = TKind::Close;
-    if (Starts("RST")) V.Kind = TKind::Restart;
-  } else if (Starts("LV")) {
+    switch (W->Command) {
+    case TCommand::CLR: V.Kind = TKind::Clear; break;
+    case TCommand::RPT: V.Kind = TKind::Rpt; break;
+    case TCommand::INF: V.Kind = TKind::Close; break;
+    case TCommand::RST: V.Kind = TKind::Restart; break;
+    default: break;
+    }
+    break;
+  case TOperands::LoopTest: {
     char Digit = At(Str, 2), Cond = At(Str, 3);
     if (!IsHex(Digit)) {
       V.Kind = TKind::Abandon;
@@ -127,17 +102,16 @@ TVerdict Judge(std::string_view Str, std::string_view Tok) {
     V.Kind = TKind::Close;
     V.Name = std::string(Str.substr(0, 3));
     V.Used = 3;
-    if (std::string_view("=><!").find(Cond) != std::string_view::npos) {
+    if (cLoopConditions.find(Cond) != std::string_view::npos) {
       V.Used = 6;
       V.Name += Cond;
       if (!ByteOk(Part(Str, 4, 2)))
         V.Problem = V.Name + " compares with -1 (invalid value " + Quote(Part(Tok, 4, 2)) +
                     "), so it " + (Cond == '>' || Cond == '!' ? "always" : "never") + " loops back";
     }
-  } else if (Starts("WT=")) {
-    V.Used = 5;
-    if (!ByteOk(Part(Tok, 3, 2))) Inert("WT= does nothing: invalid byte " + Quote(Part(Tok, 3, 2)));
-  } else if (Starts("PM=")) {
+    break;
+  }
+  case TOperands::PixelList: {
     std::string Passed;
     for (V.Used = 3; ByteOk(Part(Tok, V.Used, 2)); V.Used += 2)
       if (std::string_view D = Part(Tok, V.Used, 2); IsLiteral(D) && Literal(D) > 31)
@@ -146,8 +120,8 @@ TVerdict Judge(std::string_view Str, std::string_view Tok) {
       Inert("PM= paints nothing: invalid pixel number " + Quote(Part(Tok, 3, 2)));
     else if (!Passed.empty())
       V.Problem = "PM= passes over pixel" + Passed + " (pixels are 00..1F)";
-  } else {
-    V.Kind = TKind::Unknown;
+    break;
+  }
   }
   return V;
 }
@@ -166,8 +140,9 @@ std::string Upper(std::string_view Text) {
 
 // Whether a line holds a token that would close a loop.
 bool HoldsClose(std::string_view Str) {
-  for (Trim(Str); !Str.empty(); Trim(Str)) {
-    if (Str.starts_with("LV") || Str.starts_with("INF")) return true;
+  for (TrimBlanks(Str); !Str.empty(); TrimBlanks(Str)) {
+    const TWord *W = MatchWord(Str);
+    if (W && W->Loop && W->Command != TCommand::RPT) return true;
     while (!Str.empty() && !IsSep(Str.front()))
       Str.remove_prefix(1);
   }
@@ -185,7 +160,7 @@ public:
     std::string_view Str = S, Prev;
     int PO = 0;
     for (;;) {
-      Trim(Str);
+      TrimBlanks(Str);
       if (Str.empty()) return;
       size_t Off = size_t(Str.data() - S.data());
       std::string_view Tok = Str.substr(0, std::min(Str.size(), Str.find_first_of(" \t\r\n")));

@@ -303,6 +303,42 @@ TEST_P(LineColors, PaintTheWholeWidthOfTheLinesTheCallbackPicks) {
 INSTANTIATE_TEST_SUITE_P(ReadOnly, LineColors, ::testing::Bool(),
                          ::testing::PrintToStringParamName());
 
+// A highlighter that colours every character red.
+class TRedText : public QSyntaxHighlighter {
+public:
+  using QSyntaxHighlighter::QSyntaxHighlighter;
+
+protected:
+  void highlightBlock(const QString &Text) override { setFormat(0, int(Text.size()), Qt::red); }
+};
+
+TEST_F(CodeEditor, LineColorsWinOverHighlightedTextAndChangeMarksStay) {
+  const QColor FG(255, 255, 0), BG(0, 0, 255);
+  Editor.SetLineColors([&](int Line, QColor &F, QColor &B) {
+    F = FG, B = BG;
+    return Line == 2;
+  });
+  Editor.SetLines({"WWWWWWWW", "WWWWWWWW"});
+  TRedText Red(Editor.document());
+  Red.rehighlight();
+  Editor.resize(300, 150);
+  Editor.show();
+  const QImage Img = Editor.viewport()->grab().toImage();
+  auto Count = [&](int Line, const QColor &C) {
+    int N = 0;
+    for (int X = 0; X < 80; ++X)
+      for (int Dy = -4; Dy <= 4; ++Dy)
+        N += Img.pixelColor(InLine(Editor, Line, X) + QPoint(0, Dy)) == C;
+    return N;
+  };
+  EXPECT_GT(Count(1, Qt::red), 10);
+  EXPECT_EQ(Count(2, Qt::red), 0);
+  EXPECT_GT(Count(2, FG), 10);
+  EXPECT_EQ(Editor.LineChange(0), TLineChange::None);
+  EXPECT_EQ(Editor.LineChange(1), TLineChange::None);
+  EXPECT_FALSE(Editor.Modified());
+}
+
 class FocusedEditor : public ::testing::Test {
 protected:
   QWidget Window;

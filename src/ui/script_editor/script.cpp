@@ -1,6 +1,8 @@
 #include "ui/script_editor/script.h"
 
+#include "engine/grammar.h"
 #include "ui/script_editor/images.h"
+#include "ui/script_editor/script_highlighter.h"
 #include "ui/widgets/action_list.h"
 #include "ui/widgets/code_editor.h"
 #include "ui/widgets/color_dialog.h"
@@ -26,11 +28,12 @@ TDbgForm *DbgForm = nullptr;
 
 namespace {
 
-const QStringList cWords = {"CLR", "GB=", "GC=", "GF=", "INF", "LV0", "LV1", "LV2", "LV3", "LV4",
-                            "LV5", "LV6", "LV7", "LV8", "LV9", "LVA", "LVB", "LVC", "LVD", "LVE",
-                            "LVF", "NEG", "PB=", "PC=", "PF=", "PNT", "RD",  "RP",  "RPT", "RST",
-                            "TP",  "V0",  "V1",  "V2",  "V3",  "V4",  "V5",  "V6",  "V7",  "V8",
-                            "V9",  "VA",  "VB",  "VC",  "VD",  "VE",  "VF",  "WT="};
+QStringList CompletionWords() {
+  QStringList Words;
+  for (std::string_view W : cCompletionWords)
+    Words << QString::fromLatin1(W.data(), qsizetype(W.size()));
+  return Words;
+}
 
 // A toolbar separator of a fixed width.
 class TToolSeparator : public QWidget {
@@ -80,7 +83,7 @@ TScript::TScript(const TScriptStart &Start)
   connect(RunTimer, &QTimer::timeout, this, [this] { RunTimerTimer(); });
 
   ColorDlg = new TColorDialog(this);
-  ScriptCompletion = new TCompletionPopup(ScriptEditor, cWords);
+  ScriptCompletion = new TCompletionPopup(ScriptEditor, CompletionWords());
   ScriptCompletion->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_Space));
   ScriptCompletion->SetEndOfTokenChars("()[].");
   ScriptCompletion->SetLinesInWindow(6);
@@ -143,6 +146,7 @@ void TScript::CreateEditor() {
   ScriptEditor = new TCodeEditor(this);
   ScriptEditor->SetLines({"r"});
   ScriptEditor->setStatusTip("Script commands");
+  Highlighter = new TScriptHighlighter(ScriptEditor);
   ScriptEditor->SetLineColors([this](int Line, QColor &FG, QColor &BG) {
     bool Special = false;
     TColor Text = 0, Back = 0;

@@ -24,6 +24,7 @@ class TCompletionPopup;
 class TDbgForm;
 class THintRouter;
 class TIniPropStorage;
+class TScriptHighlighter;
 
 // The settings file, named like the executable with ".ini": beside the
 // executable when that folder can be written (a portable copy), else in the
@@ -82,6 +83,10 @@ public:
 
   void ActColorExecute();
 
+  // Colours of the script language in the editor; on from the start.
+  void SetSyntaxColours(bool On);
+  bool SyntaxColours() const;
+
 protected:
   void closeEvent(QCloseEvent *Event) override;
 
@@ -102,6 +107,7 @@ private:
   std::unique_ptr<TSpeedService> SpeedService;
   std::unique_ptr<TViewService> ViewService;
   QAction *RunSpeedItem;
+  TScriptHighlighter *Highlighter;
 };
 
 extern TScript *Script;

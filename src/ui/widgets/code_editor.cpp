@@ -268,7 +268,13 @@ void TCodeEditor::PaintLineColors(const QRect &Area) {
     P.fillRect(QRectF(0, R.top(), viewport()->width(), R.height()), BG);
     P.setPen(FG);
     const QPointF At(OffsetX, R.top());
-    B.layout()->draw(&P, At);
+    // The line's colours win over any format a highlighter gave parts of its text.
+    QTextLayout::FormatRange Whole;
+    Whole.start = 0;
+    Whole.length = B.length();
+    Whole.format.setForeground(FG);
+    Whole.format.setBackground(BG);
+    B.layout()->draw(&P, At, {Whole});
     if (ShowCaret && B.contains(Ctx.cursorPosition))
       B.layout()->drawCursor(&P, At, Ctx.cursorPosition - B.position(), cursorWidth());
   });

@@ -2,6 +2,7 @@
 // waits, and the line colours that show where the run stands.
 #pragma once
 
+#include "debugger/history.h"
 #include "debugger/services.h"
 #include "engine/machine.h"
 
@@ -35,7 +36,28 @@ public:
 
   bool TimerEnabled() const { return Timer->Enabled(); }
 
+  // Stepping back. The history holds the steps and ticks of this debug mode.
+  TDbgHistory History;
+  // What the LED row shows, kept so that a step back can show it again.
+  TLedRow Leds{};
+  // The timer steps back instead of forward.
+  bool RunBack = false;
+
+  void ActStepBackExecute();
+  void ActRunBackExecute();
+  // One step back, without pausing; false when the history is empty.
+  bool StepBack();
+  TDbgState SaveState() const;
+  void LoadState(const TDbgState &S);
+
 private:
+  void PushFrame();
+  void FrameTick();
+  void Record(const TDbgState &Before);
+  void StopAtBreakpoint();
+  void RunBackTick();
+  void StopRunBack();
+
   IDbgEditor *Editor = nullptr;
   IDbgTimer *Timer = nullptr;
   IDbgSpeed *Speed = nullptr;

@@ -60,3 +60,6 @@ void TViewService::WaitDbg() {
 void TViewService::SetVisible(bool Visible) {
   Form->setVisible(Visible);
 }
+void TViewService::ShowLeds(const TLedRow &Leds) {
+  Form->ShowLeds(Leds);
+}

@@ -50,6 +50,7 @@ public:
   void UpdateDbg() override;
   void WaitDbg() override;
   void SetVisible(bool Visible) override;
+  void ShowLeds(const TLedRow &Leds) override;
 
 private:
   TDbgForm *Form;

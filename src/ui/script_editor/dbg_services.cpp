@@ -30,6 +30,9 @@ void TEditorService::RepaintNow() {
 void TEditorService::Invalidate() {
   Editor->InvalidateView();
 }
+bool TEditorService::IsBreakpoint(int Line) const {
+  return Editor->IsBreakpoint(Line);
+}
 
 bool TTimerService::Enabled() const {
   return Timer->isActive();

@@ -19,6 +19,7 @@ public:
   void SetHideSelection(bool Hide) override;
   void RepaintNow() override;
   void Invalidate() override;
+  bool IsBreakpoint(int Line) const override;
 
 private:
   TCodeEditor *Editor;

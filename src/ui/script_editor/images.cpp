@@ -200,11 +200,37 @@ void DrawExit(QPainter &P) {
   Arrow(P, {23, 12}, {17, 7}, {17, 17}, cRed);
 }
 
+// Step mirrored: the hook runs back up to the line before.
+void DrawStepBack(QPainter &P) {
+  TextLines(P, 4, 20, 4, 2);
+  TextLines(P, 4, 20, 19, 2);
+  P.setPen(QPen(cFolderDark, 2.5, Qt::SolidLine, Qt::FlatCap));
+  P.setBrush(Qt::NoBrush);
+  QPainterPath Hook;
+  Hook.moveTo(18, 16);
+  Hook.cubicTo(18, 9, 14, 10, 10, 10);
+  P.drawPath(Hook);
+  Arrow(P, {4, 10}, {11, 5.5}, {11, 14.5}, cFolderDark);
+}
+
+void DrawRunBack(QPainter &P) {
+  Arrow(P, {11, 12}, {21, 5}, {21, 19}, cFolderDark);
+  Arrow(P, {2, 12}, {12, 5}, {12, 19}, cFolderDark);
+}
+
+void DrawBreakpoint(QPainter &P) {
+  TextLines(P, 12, 21, 6, 5);
+  P.setPen(QPen(cRed.darker(140), 1));
+  P.setBrush(cRed);
+  P.drawEllipse(QRectF(2.5, 7.5, 8, 8));
+}
+
 using TDraw = void (*)(QPainter &);
 
-constexpr TDraw cDraws[cImageCount] = {DrawNew,     DrawOpen,  DrawSave,  DrawSaveAs, DrawDebugOff,
-                                       DrawDebug,   DrawStep,  DrawRunTo, DrawRun,    DrawStop,
-                                       DrawFastRun, DrawStrip, DrawPause, DrawColor,  DrawExit};
+constexpr TDraw cDraws[cImageCount] = {
+    DrawNew,   DrawOpen,  DrawSave, DrawSaveAs,   DrawDebugOff, DrawDebug,
+    DrawStep,  DrawRunTo, DrawRun,  DrawStop,     DrawFastRun,  DrawStrip,
+    DrawPause, DrawColor, DrawExit, DrawStepBack, DrawRunBack,  DrawBreakpoint};
 
 } // namespace
 

@@ -48,6 +48,7 @@ public:
 
   TAction *ActExit, *ActDbgStartStop, *ActDbgStop, *ActDbgStep, *ActNew, *ActSave, *ActSaveAs,
       *ActOpen, *ActRunTo, *ActAutoRun, *ActColor;
+  TAction *ActStepBack, *ActRunBack, *ActToggleBreakpoint, *ActClearBreakpoints;
   TActionList *ActionList;
   THintRouter *AppProp;
   TColorDialog *ColorDlg;
@@ -82,11 +83,16 @@ public:
 
   void ActColorExecute();
 
+  // Enabled states of the step back and breakpoint actions, after ActionListUpdate.
+  void BackActionsUpdate();
+
 protected:
   void closeEvent(QCloseEvent *Event) override;
 
 private:
   void CreateActions();
+  void CreateBackActions();
+  void AddBackMenuItems();
   void CreateMenus();
   void CreateToolBar();
   void CreateStatusBar();

@@ -86,7 +86,8 @@ void TScriptDebugger::UpdateDbgViews() {
 
 void TScriptDebugger::RunTimerTimer() {
   if (RunBack) return RunBackTick();
-  const TDbgState Before = SaveState();
+  TDbgState Before;
+  if (RecordHistory) Before = SaveState();
   if (TimerWait != 0)
     FrameTick();
   else
@@ -107,7 +108,8 @@ void TScriptDebugger::ActDbgStartStopExecute() {
 // Frames left pending by a step back over a tick show one per step, as the
 // timer would show them.
 void TScriptDebugger::ActDbgStepExecute() {
-  const TDbgState Before = SaveState();
+  TDbgState Before;
+  if (RecordHistory) Before = SaveState();
   if (TimerWait != 0)
     FrameTick();
   else

@@ -42,6 +42,8 @@ public:
   TLedRow Leds{};
   // The timer steps back instead of forward.
   bool RunBack = false;
+  // Off only in the timing programs, to measure what recording costs.
+  bool RecordHistory = true;
 
   void ActStepBackExecute();
   void ActRunBackExecute();

@@ -1,5 +1,7 @@
 #include "debugger/history.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr size_t cChunk = 8;
@@ -13,6 +15,7 @@ void TDbgHistory::Push(const TDbgState &Before, const TDbgState &After) {
   const size_t Start = Data.size();
   Data.resize(Start + cChunkMaskBytes);
   for (size_t C = 0; C < cChunks; C++) {
+    if (!std::memcmp(&Before[C * cChunk], &After[C * cChunk], cChunk)) continue;
     uint8_t Mask = 0;
     for (size_t I = 0; I < cChunk; I++)
       if (Before[C * cChunk + I] != After[C * cChunk + I]) Mask |= uint8_t(1 << I);

@@ -88,7 +88,7 @@ void TScriptDebugger::FrameTick() {
 
 // The step that ends debug mode is not kept: the history ended with it.
 void TScriptDebugger::Record(const TDbgState &Before) {
-  if (DbgMode) History.Push(Before, SaveState());
+  if (DbgMode && RecordHistory) History.Push(Before, SaveState());
 }
 
 void TScriptDebugger::StopAtBreakpoint() {

@@ -86,12 +86,7 @@ void TScriptDebugger::UpdateDbgViews() {
 
 void TScriptDebugger::RunTimerTimer() {
   if (RunBack) return RunBackTick();
-  TDbgState Before;
-  if (RecordHistory) Before = SaveState();
-  if (TimerWait != 0)
-    FrameTick();
-  else
-    ExecCmd(DebugStep());
+  const TDbgState Before = Advance();
   UpdateDbgViews();
   if (CurStr == ToStr) {
     DbgEnd();
@@ -105,16 +100,8 @@ void TScriptDebugger::ActDbgStartStopExecute() {
   DebugMode(!DbgMode);
 }
 
-// Frames left pending by a step back over a tick show one per step, as the
-// timer would show them.
 void TScriptDebugger::ActDbgStepExecute() {
-  TDbgState Before;
-  if (RecordHistory) Before = SaveState();
-  if (TimerWait != 0)
-    FrameTick();
-  else
-    ExecCmd(DebugStep());
-  Record(Before);
+  Record(Advance());
   UpdateDbgViews();
   SelectStr(CurStr);
 }

@@ -54,7 +54,8 @@ public:
 
 private:
   void PushFrame();
-  void FrameTick();
+  // One frame when frames are pending, else one line; returns the state before it.
+  TDbgState Advance();
   void Record(const TDbgState &Before);
   void StopAtBreakpoint();
   void RunBackTick();

@@ -80,10 +80,19 @@ void TScriptDebugger::PushFrame() {
   if (View) View->WaitDbg();
 }
 
-void TScriptDebugger::FrameTick() {
-  PushFrame();
-  Fade();
-  TimerWait--;
+// Frames left pending by a step back over a tick show one per step, as the
+// timer would show them.
+TDbgState TScriptDebugger::Advance() {
+  TDbgState Before;
+  if (RecordHistory) Before = SaveState();
+  if (TimerWait != 0) {
+    PushFrame();
+    Fade();
+    TimerWait--;
+  } else {
+    ExecCmd(DebugStep());
+  }
+  return Before;
 }
 
 // The step that ends debug mode is not kept: the history ended with it.

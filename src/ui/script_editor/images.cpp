@@ -124,16 +124,20 @@ void Arrow(QPainter &P, QPointF Tip, QPointF Back1, QPointF Back2, QColor Color)
   P.drawPolygon(QPolygonF({Tip, Back1, Back2}));
 }
 
-void DrawStep(QPainter &P) {
+void StepHook(QPainter &P, QColor Color) {
   TextLines(P, 4, 20, 4, 2);
   TextLines(P, 4, 20, 19, 2);
-  P.setPen(QPen(cBlue, 2.5, Qt::SolidLine, Qt::FlatCap));
+  P.setPen(QPen(Color, 2.5, Qt::SolidLine, Qt::FlatCap));
   P.setBrush(Qt::NoBrush);
   QPainterPath Hook;
   Hook.moveTo(6, 8);
   Hook.cubicTo(6, 15, 10, 14, 14, 14);
   P.drawPath(Hook);
-  Arrow(P, {20, 14}, {13, 9.5}, {13, 18.5}, cBlue);
+  Arrow(P, {20, 14}, {13, 9.5}, {13, 18.5}, Color);
+}
+
+void DrawStep(QPainter &P) {
+  StepHook(P, cBlue);
 }
 
 void DrawRunTo(QPainter &P) {
@@ -200,17 +204,11 @@ void DrawExit(QPainter &P) {
   Arrow(P, {23, 12}, {17, 7}, {17, 17}, cRed);
 }
 
-// Step mirrored: the hook runs back up to the line before.
+// Step turned round, in another colour.
 void DrawStepBack(QPainter &P) {
-  TextLines(P, 4, 20, 4, 2);
-  TextLines(P, 4, 20, 19, 2);
-  P.setPen(QPen(cFolderDark, 2.5, Qt::SolidLine, Qt::FlatCap));
-  P.setBrush(Qt::NoBrush);
-  QPainterPath Hook;
-  Hook.moveTo(18, 16);
-  Hook.cubicTo(18, 9, 14, 10, 10, 10);
-  P.drawPath(Hook);
-  Arrow(P, {4, 10}, {11, 5.5}, {11, 14.5}, cFolderDark);
+  P.translate(cImageSize, 0);
+  P.scale(-1, 1);
+  StepHook(P, cFolderDark);
 }
 
 void DrawRunBack(QPainter &P) {

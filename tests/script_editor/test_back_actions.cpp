@@ -5,6 +5,7 @@
 #include "ui/widgets/editor_gutter.h"
 #include "ui/widgets/led.h"
 
+#include <QEnterEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QSlider>
@@ -180,6 +181,15 @@ TEST_F(BackActionsTest, NewActionsFollowTheDebugMenuAndStepBackFollowsStepOnTheT
   EXPECT_EQ(W->ActStepBack->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F8));
   EXPECT_EQ(W->ActRunBack->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F10));
   EXPECT_EQ(W->ActToggleBreakpoint->shortcut(), QKeySequence(Qt::Key_F5));
+
+  QWidget *Button = W->ToolBar->widgetForAction(W->ActStepBack);
+  QEnterEvent E(QPointF(1, 1), QPointF(1, 1), Button->mapToGlobal(QPointF(1, 1)));
+  QApplication::sendEvent(Button, &E);
+  EXPECT_EQ(W->StatusPanel[1]->text(), "Return to the state before the last step");
+  W->MenuDebug->popup(W->mapToGlobal(QPoint(0, 0)));
+  emit W->MenuDebug->hovered(W->ActToggleBreakpoint);
+  W->MenuDebug->hide();
+  EXPECT_EQ(W->StatusPanel[1]->text(), "Set or remove a breakpoint on the current line");
 }
 
 } // namespace

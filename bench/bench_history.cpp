@@ -1,5 +1,6 @@
 // The history of steps on each example: bytes per recorded tick, the heap that
-// 100,000 ticks take, and the time of a tick with and without recording.
+// 100,000 ticks take, the heap of a full history of the worst case, and the
+// time of a tick with and without recording.
 #include "cli/host.h"
 
 #include <benchmark/benchmark.h>
@@ -44,9 +45,26 @@ void BM_History(benchmark::State &State, const std::string &File) {
     State.counters["steps"] = Steps;
     State.counters["bytes_per_step"] = double(H->History.Bytes()) / Steps;
     State.counters["heap_per_step"] = double(mallinfo2().uordblks - Heap) / Steps;
-    State.counters["heap_MiB"] = double(mallinfo2().uordblks - Heap) / (1 << 20);
+    State.counters["heap_MB"] = double(mallinfo2().uordblks - Heap) / 1e6;
   }
 }
+
+// The worst case: every step changes every byte, until the oldest steps go.
+void BM_FullHistory(benchmark::State &State) {
+  for (auto _ : State) {
+    const size_t Heap = mallinfo2().uordblks;
+    TDbgHistory H;
+    TDbgState A, B;
+    A.fill(0);
+    B.fill(1);
+    for (int I = 0; I < 2 * cTicks; I++)
+      H.Push(I % 2 ? B : A, I % 2 ? A : B);
+    State.counters["steps"] = double(H.Steps());
+    State.counters["bytes_per_step"] = double(H.Bytes()) / double(H.Steps());
+    State.counters["heap_MB"] = double(mallinfo2().uordblks - Heap) / 1e6;
+  }
+}
+BENCHMARK(BM_FullHistory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -14,8 +14,9 @@ using TDbgState = std::array<uint8_t, cStateBytes>;
 
 class TDbgHistory {
 public:
-  // Room for far more than 100,000 steps even when a step changes every byte.
-  static constexpr size_t cDefaultBudget = size_t(60) << 20;
+  // Room for 150,000 steps even when a step changes every byte (386 bytes a
+  // record), and for the containers' own few per cent, within 64 MB.
+  static constexpr size_t cDefaultBudget = size_t(56) << 20;
 
   explicit TDbgHistory(size_t Budget = cDefaultBudget) : Budget(Budget) {}
 

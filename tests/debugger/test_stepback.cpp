@@ -200,7 +200,7 @@ TEST(DbgHistory, HoldsAHundredThousandStepsOfEveryByteWithin64MB) {
   for (int I = 0; I < 100000; I++)
     H.Push(Filled(I), Filled(I + 1));
   EXPECT_EQ(H.Steps(), 100000u);
-  EXPECT_LE(H.Bytes(), size_t(64) << 20);
+  EXPECT_LE(H.Bytes(), size_t(60'000'000));
   TDbgState Now = Filled(100000);
   ASSERT_TRUE(H.Pop(Now));
   EXPECT_EQ(Now, Filled(99999));

@@ -1,5 +1,6 @@
 // Debug mode, stepping, auto-run on the periodic timer, run to line, frame
-// waits, and the line colours that show where the run stands.
+// waits, and the line colours that show where the run stands; breakpoints and
+// stepping back.
 #pragma once
 
 #include "debugger/history.h"

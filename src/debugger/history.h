@@ -8,7 +8,8 @@
 #include <deque>
 
 // The packed state: the machine, the pending frames, the LED row and the
-// random generator. Bytes in 0..255 ranges take one byte, colours three.
+// random generator. Bytes in 0..255 ranges take one byte, colours three; the
+// fields that TScriptDebugger::SaveState packs add up to this.
 constexpr size_t cStateBytes = 336;
 using TDbgState = std::array<uint8_t, cStateBytes>;
 

@@ -12,6 +12,7 @@ struct TBackCase {
   int Steps;
   TKind Kind;
   int Ticks = 0;
+  int32_t TopLine = 7; // the loop entry on top of the stack at the start
 };
 
 const TBackCase BackCases[] = {
@@ -22,6 +23,7 @@ const TBackCase BackCases[] = {
     {"jump to an earlier line", {"V0=02", "RPT", "V1+01 PC=RDRDRD", "LV0", "X"}, 3, TKind::Step},
     {"loop of one line", {"V0=02", "RPT PNT V1+RD LV0", "X"}, 2, TKind::Step},
     {"restart", {"V0=05", "V1+01 RST", "X"}, 2, TKind::Step},
+    {"loop restarted in place", {"V0=03", "LV0 PNT", "X"}, 1, TKind::Step, 0, 3},
     {"line tick with a wait", {"CLR PM=00", "GB=RD WT=02", "X"}, 1, TKind::Tick},
     {"frame tick", {"CLR PF=03 PM=00", "WT=02", "X"}, 1, TKind::Tick, 1},
     {"stopping tick", {"V0+01", "V1+01", "X", "Y"}, 0, TKind::Tick},
@@ -32,7 +34,7 @@ TEST_F(DebuggerTest, StepBackRestoresTheStateBeforeEveryKindOfStep) {
     Editor.Breakpoints = {2};
     Start(C.Lines);
     D.Seed(11);
-    D.PushStack(7, 0);
+    D.PushStack(C.TopLine, 0);
     for (int I = 0; I < C.Steps; I++)
       D.ActDbgStepExecute();
     if (C.Kind == TKind::Tick) {

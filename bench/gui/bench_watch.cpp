@@ -1,5 +1,6 @@
 // Times the watch window against the 1 ms run timer: bare timer ticks per
 // second, auto-run ticks per second with the window shown, and one refresh.
+// --history-off runs without recording the history of steps, to compare.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -77,6 +78,7 @@ double BareTimerRate() {
 int main(int argc, char **argv) {
   QApplication App(argc, argv);
   TScriptDebugger Debugger;
+  Debugger.RecordHistory = !App.arguments().contains("--history-off");
   TLines Lines({"RPT", "GC=RDRDRD GB=RD PNT", "INF", ""});
   QTimer RunTimer;
   RunTimer.setTimerType(Qt::PreciseTimer);
@@ -111,6 +113,7 @@ int main(int argc, char **argv) {
   });
   const double TinyRepaint = MeanMs([&] { Form.Label1->repaint(); });
 
+  std::printf("history of steps:       %s\n", Debugger.RecordHistory ? "recorded" : "off");
   std::printf("bare 1 ms timer:        %8.1f ticks/s\n", Bare);
   std::printf("auto-run, window shown: %8.1f ticks/s (%.1f%% of bare, goal >= 95%%)\n", Run,
               100 * Run / Bare);

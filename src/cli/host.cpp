@@ -15,6 +15,10 @@ void TLinesEditor::SetCaretRow(int Row) {
   Caret = std::clamp(Row, 1, std::max(1, LineCount()));
 }
 
+void TLinesEditor::ToggleBreakpoint(int Line) {
+  if (!Breakpoints.erase(Line)) Breakpoints.insert(Line);
+}
+
 TFrame LedFrame(const TScriptMachine &M) {
   TFrame Frame;
   for (int I = 0; I < cTotalPix; I++)

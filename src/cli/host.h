@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <set>
 #include <string>
 
 class TLinesEditor : public IDbgEditor {
@@ -19,6 +20,8 @@ public:
   bool HideSelection = false;
   // 1-based number of the last line read, 0 when none; the caller resets it.
   mutable int LastRead = 0;
+  // 1-based lines; the lines of a script file never move while it is traced.
+  std::set<int> Breakpoints;
 
   int LineCount() const override { return int(Lines.size()); }
   std::string LineText(int Index) const override;
@@ -28,6 +31,8 @@ public:
   void SetHideSelection(bool Hide) override { HideSelection = Hide; }
   void RepaintNow() override {}
   void Invalidate() override {}
+  bool IsBreakpoint(int Line) const override { return Breakpoints.count(Line) != 0; }
+  void ToggleBreakpoint(int Line);
 };
 
 class TPlainTimer : public IDbgTimer {
@@ -48,7 +53,7 @@ public:
 };
 
 // The 32 LED colours of one frame, brightness applied.
-using TFrame = std::array<TColor, cTotalPix>;
+using TFrame = TLedRow;
 
 TFrame LedFrame(const TScriptMachine &M);
 
@@ -72,6 +77,7 @@ private:
   void UpdateDbg() override {}
   void WaitDbg() override;
   void SetVisible(bool) override {}
+  void ShowLeds(const TLedRow &) override {}
 };
 
 // Reads a script file; on failure Error holds "cannot read 'PATH': reason".

@@ -7,6 +7,8 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -15,8 +17,73 @@ struct TTraceOptions {
   int ToLine = 0;
   int MaxSteps = 10000;
   uint32_t Seed = std::random_device{}();
+  std::string Actions;
   std::string File;
 };
+
+enum class TActKind { Step, Back, Run, To, Break, Pause };
+
+struct TTraceAction {
+  TActKind Kind;
+  int Line = 0;
+};
+
+// "step,back,to:5,..." into actions; false with Error naming the first bad item.
+bool ParseActions(const std::string &List, std::vector<TTraceAction> &Out, std::string &Error) {
+  static const std::pair<const char *, TActKind> cPlain[] = {{"step", TActKind::Step},
+                                                             {"back", TActKind::Back},
+                                                             {"run", TActKind::Run},
+                                                             {"pause", TActKind::Pause}};
+  static const std::pair<const char *, TActKind> cWithLine[] = {{"to:", TActKind::To},
+                                                                {"break:", TActKind::Break}};
+  std::istringstream In(List);
+  for (std::string Item; std::getline(In, Item, ',');) {
+    bool Known = false;
+    for (auto [Name, Kind] : cPlain)
+      if (Item == Name) Out.push_back({Kind}), Known = true;
+    for (auto [Prefix, Kind] : cWithLine) {
+      const std::string P = Prefix;
+      if (Known || Item.compare(0, P.size(), P) != 0) continue;
+      const std::string Digits = Item.substr(P.size());
+      if (Digits.empty() || Digits.size() > 9 ||
+          Digits.find_first_not_of("0123456789") != std::string::npos || std::stoi(Digits) < 1)
+        break;
+      Out.push_back({Kind, std::stoi(Digits)});
+      Known = true;
+    }
+    if (!Known) {
+      Error = "--actions: unknown action '" + Item +
+              "' (expected step, back, run, to:N, break:N or pause)";
+      return false;
+    }
+  }
+  return true;
+}
+
+// As the keys would: an action that is disabled at that moment does nothing.
+void Act(TCliHost &H, const TTraceAction &A) {
+  const bool Idle = H.DbgMode && !H.TimerEnabled();
+  switch (A.Kind) {
+  case TActKind::Step:
+    if (Idle) H.ActDbgStepExecute();
+    break;
+  case TActKind::Back:
+    if (H.DbgMode && !H.History.Empty()) H.ActStepBackExecute();
+    break;
+  case TActKind::Run:
+    if (Idle) H.ActAutoRunExecute();
+    break;
+  case TActKind::To:
+    if (!Idle) break;
+    H.Editor.SetCaretRow(A.Line);
+    H.ActRunToExecute();
+    break;
+  case TActKind::Break: H.Editor.ToggleBreakpoint(A.Line); break;
+  case TActKind::Pause:
+    if (H.TimerEnabled()) H.ActDbgStopExecute();
+    break;
+  }
+}
 
 // Writes each record while its action runs, event by event, so that memory stays
 // bounded whatever one step does.
@@ -73,26 +140,31 @@ private:
 };
 
 int Trace(const TTraceOptions &O) {
-  TScriptLines Lines;
+  std::vector<TTraceAction> Actions;
   std::string Error;
+  if (!ParseActions(O.Actions, Actions, Error)) return Fail(Error);
+  if (O.ToLine != 0)
+    Actions = {{TActKind::To, O.ToLine}};
+  else if (O.Auto)
+    Actions = {{TActKind::Run}};
+  TScriptLines Lines;
   if (!LoadScript(O.File, Lines, Error)) return Fail(Error);
   TCliHost H(std::move(Lines));
   H.Seed(O.Seed);
   TTracer T(H, std::cout);
   T.Record([&] { H.DebugMode(true); });
-  if (!O.Auto && O.ToLine == 0) {
+  if (Actions.empty()) {
     while (H.DbgMode && T.Step <= O.MaxSteps)
       T.Record([&] { H.ActDbgStepExecute(); });
     return 0;
   }
-  if (T.Step <= O.MaxSteps)
-    T.Record([&] {
-      if (O.ToLine == 0) return H.ActAutoRunExecute();
-      H.Editor.SetCaretRow(O.ToLine);
-      H.ActRunToExecute();
-    });
-  while (H.TimerEnabled() && T.Step <= O.MaxSteps)
-    T.Record([&] { H.RunTimerTimer(); });
+  for (const TTraceAction &A : Actions) {
+    if (T.Step > O.MaxSteps) break;
+    T.Record([&] { Act(H, A); });
+    if (A.Kind != TActKind::Run && A.Kind != TActKind::To) continue;
+    while (H.TimerEnabled() && T.Step <= O.MaxSteps)
+      T.Record([&] { H.RunTimerTimer(); });
+  }
   return 0;
 }
 
@@ -100,7 +172,22 @@ const char *cTraceFooter = R"(Output: one JSON object per line on stdout, nothin
 Record 0 is Start (debug mode on, caret on line 1). Without --auto, each further
 record is one Step, until a step ends debug mode. With --auto, record 1 is Run
 script (with --to-line, Run to line with the caret on line N) and each further
-record is one timer tick, until the timer stops. Keys, in this order:
+record is one timer tick, until the timer stops.
+With --actions LIST, the debugger is driven as by the keys, one record per
+action, in the order of the comma-separated LIST:
+  step       Step (F8)
+  back       Step back (Shift+F8): the record holds the state it restored,
+             with fetched null and no events; during a run it pauses first
+  run        Run script (F10), followed by one record per timer tick until
+             the timer stops
+  to:N       Run to line (F9) with the caret on line N, followed by its ticks
+  break:N    toggle a breakpoint on line N (F5); a run stops before
+             executing a breakpoint line
+  pause      Pause (F11)
+An action that its key could not run at that moment (Step during a run, Run
+outside debug mode, ...) still gives its record and changes nothing. The trace
+ends after --max-steps records, whatever is left of LIST; --auto means "run",
+--to-line N "to:N". Keys, in this order:
   step       0, 1, 2, ...
   fetched    the line number the record's fetch read (CurStr at that moment,
              the last line included, which ends debug mode unexecuted); null
@@ -131,6 +218,10 @@ void AddTraceCommand(CLI::App &Root, TCommand &Chosen) {
       ->check(CLI::Range(0, std::numeric_limits<int>::max()).description(""));
   Sub->add_option("--seed", O->Seed, "Seed for RD and RP (default: a fresh random seed)")
       ->type_name("S");
+  Sub->add_option("--actions", O->Actions, "Drive the debugger by the actions in LIST (see below)")
+      ->type_name("LIST")
+      ->excludes("--auto")
+      ->excludes("--to-line");
   Sub->add_option("FILE", O->File, "Script file (.sc)")->required();
   Sub->footer(cTraceFooter);
   Sub->callback([O, &Chosen] { Chosen = [O] { return Trace(*O); }; });

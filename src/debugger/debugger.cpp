@@ -10,6 +10,7 @@ void TScriptDebugger::BindServices(IDbgEditor *Editor, IDbgTimer *Timer, IDbgSpe
 
 void TScriptDebugger::DebugMode(bool Enable) {
   DbgMode = Enable;
+  History.Clear();
   Editor->SetReadOnly(Enable);
   if (Enable) {
     CurStr = 1;
@@ -51,7 +52,7 @@ void TScriptDebugger::Wait(int32_t WT) {
     TimerWait = WT;
     return;
   }
-  if (View) View->WaitDbg();
+  PushFrame();
   for (int32_t I = 0; I < WT; I++)
     Fade();
 }
@@ -60,6 +61,7 @@ void TScriptDebugger::DbgEnd() {
   Timer->SetEnabled(false);
   TimerWait = 0;
   ToStr = 0;
+  RunBack = false;
 }
 
 int RunSpeedInterval(int Position) {
@@ -83,18 +85,15 @@ void TScriptDebugger::UpdateDbgViews() {
 }
 
 void TScriptDebugger::RunTimerTimer() {
-  if (TimerWait != 0) {
-    if (View) View->WaitDbg();
-    Fade();
-    TimerWait--;
-  } else {
-    ExecCmd(DebugStep());
-  }
+  if (RunBack) return RunBackTick();
+  const TDbgState Before = Advance();
   UpdateDbgViews();
   if (CurStr == ToStr) {
     DbgEnd();
     SelectStr(CurStr);
   }
+  StopAtBreakpoint();
+  Record(Before);
 }
 
 void TScriptDebugger::ActDbgStartStopExecute() {
@@ -102,7 +101,7 @@ void TScriptDebugger::ActDbgStartStopExecute() {
 }
 
 void TScriptDebugger::ActDbgStepExecute() {
-  ExecCmd(DebugStep());
+  Record(Advance());
   UpdateDbgViews();
   SelectStr(CurStr);
 }
@@ -119,7 +118,10 @@ void TScriptDebugger::ActAutoRunExecute() {
 }
 
 void TScriptDebugger::ActDbgStopExecute() {
-  DbgEnd();
+  if (RunBack)
+    StopRunBack();
+  else
+    DbgEnd();
   Editor->Invalidate();
 }
 

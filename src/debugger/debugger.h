@@ -1,7 +1,9 @@
 // Debug mode, stepping, auto-run on the periodic timer, run to line, frame
-// waits, and the line colours that show where the run stands.
+// waits, and the line colours that show where the run stands; breakpoints and
+// stepping back.
 #pragma once
 
+#include "debugger/history.h"
 #include "debugger/services.h"
 #include "engine/machine.h"
 
@@ -35,7 +37,31 @@ public:
 
   bool TimerEnabled() const { return Timer->Enabled(); }
 
+  // Stepping back. The history holds the steps and ticks of this debug mode.
+  TDbgHistory History;
+  // What the LED row shows, kept so that a step back can show it again.
+  TLedRow Leds{};
+  // The timer steps back instead of forward.
+  bool RunBack = false;
+  // Off only in the timing programs, to measure what recording costs.
+  bool RecordHistory = true;
+
+  void ActStepBackExecute();
+  void ActRunBackExecute();
+  // One step back, without pausing; false when the history is empty.
+  bool StepBack();
+  TDbgState SaveState() const;
+  void LoadState(const TDbgState &S);
+
 private:
+  void PushFrame();
+  // One frame when frames are pending, else one line; returns the state before it.
+  TDbgState Advance();
+  void Record(const TDbgState &Before);
+  void StopAtBreakpoint();
+  void RunBackTick();
+  void StopRunBack();
+
   IDbgEditor *Editor = nullptr;
   IDbgTimer *Timer = nullptr;
   IDbgSpeed *Speed = nullptr;

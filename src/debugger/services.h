@@ -2,7 +2,13 @@
 // the watch view; the windows and the command-line host supply them.
 #pragma once
 
+#include <array>
 #include <string>
+
+#include "engine/machine.h"
+
+// The colours of the 32 LEDs, brightness applied.
+using TLedRow = std::array<TColor, cTotalPix>;
 
 class IDbgEditor {
 public:
@@ -16,6 +22,8 @@ public:
   virtual void SetHideSelection(bool Hide) = 0;
   virtual void RepaintNow() = 0;
   virtual void Invalidate() = 0;
+  // A run stops before executing a breakpoint line (1-based).
+  virtual bool IsBreakpoint(int) const { return false; }
 
 protected:
   ~IDbgEditor() = default;
@@ -45,6 +53,8 @@ public:
   virtual void UpdateDbg() = 0;
   virtual void WaitDbg() = 0;
   virtual void SetVisible(bool Visible) = 0;
+  // Shows Leds on the LED row as they were at an earlier frame.
+  virtual void ShowLeds(const TLedRow &Leds) = 0;
 
 protected:
   ~IDbgView() = default;

@@ -2,9 +2,36 @@
 
 #include <chrono>
 
-TScriptMachine::TScriptMachine(IScriptHost &Host)
-    : Host(Host),
-      Rng(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {}
+constexpr uint64_t cPcgMultiplier = 6364136223846793005u;
+constexpr uint64_t cPcgIncrement = 1442695040888963407u;
+
+void TRandom::Seed(uint32_t Value) {
+  State = 0;
+  Next();
+  State += Value;
+  Next();
+}
+
+uint32_t TRandom::Next() {
+  const uint64_t Old = State;
+  State = Old * cPcgMultiplier + cPcgIncrement;
+  const auto Xorshifted = uint32_t(((Old >> 18) ^ Old) >> 27);
+  const auto Rot = unsigned(Old >> 59);
+  return (Xorshifted >> Rot) | (Xorshifted << ((32 - Rot) & 31));
+}
+
+// Draws below 2^32 mod Count would make the low results more likely.
+int32_t TRandom::Below(uint32_t Count) {
+  const uint32_t Threshold = uint32_t(-Count) % Count;
+  for (;;) {
+    const uint32_t R = Next();
+    if (R >= Threshold) return int32_t(R % Count);
+  }
+}
+
+TScriptMachine::TScriptMachine(IScriptHost &Host) : Host(Host) {
+  Rng.Seed(uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+}
 
 int32_t TScriptMachine::SatAdd(int32_t X, int32_t Y) {
   int32_t R = X + Y;
@@ -69,5 +96,5 @@ void TScriptMachine::Clear() {
 }
 
 int32_t TScriptMachine::Random(int32_t Count) {
-  return std::uniform_int_distribution<int32_t>(0, Count - 1)(Rng);
+  return Rng.Below(uint32_t(Count));
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -29,6 +28,17 @@ struct TStackRec {
 };
 
 constexpr TStackRec ZeroRec{0, 0};
+
+// The generator behind RD and RP: PCG32 (a 64-bit linear congruential state,
+// permuted output). Its whole state is one number, small enough to keep per step.
+class TRandom {
+public:
+  void Seed(uint32_t Value);
+  uint32_t Next();
+  // Uniform in 0..Count-1, Count > 0; draws again rather than favour low values.
+  int32_t Below(uint32_t Count);
+  uint64_t State = 0;
+};
 
 // The two things a line can ask of whoever runs it.
 class IScriptHost {
@@ -73,7 +83,10 @@ public:
 
   void ExecCmd(const std::string &S);
 
-  void Seed(uint32_t Value) { Rng.seed(Value); }
+  void Seed(uint32_t Value) { Rng.Seed(Value); }
+  // The generator's whole state, for going back to an earlier draw.
+  uint64_t RngState() const { return Rng.State; }
+  void SetRngState(uint64_t State) { Rng.State = State; }
   // Resets what CLR resets; Rev and the cursor stay.
   void Clear();
 
@@ -83,5 +96,5 @@ private:
   void LoopBack(std::string_view &Str, const std::string &S, int &Restarts);
 
   IScriptHost &Host;
-  std::mt19937 Rng;
+  TRandom Rng;
 };

@@ -160,6 +160,48 @@ TEST_F(CliTest, SeedMakesRandomOperandsRepeatable) {
   EXPECT_EQ(Trace("--seed 7 " + S)[1]["CurV"], Trace("--seed 7 " + S)[1]["CurV"]);
 }
 
+// A record without its number, its fetch and its events: the state it left.
+json State(json Rec) {
+  for (const char *Key : {"step", "fetched", "events"})
+    Rec.erase(Key);
+  return Rec;
+}
+
+TEST_F(CliTest, ActionsStopAtBreakpointsAndStepBackExactly) {
+  std::string S = Script("V0+01\nV1=RD WT=02\nV2=RD PC=RDRDRD\nRST\nend\n");
+  auto R = Trace("--seed 3 --actions break:3,run,step,back,step " + S);
+  // Start, break, run, two line ticks, step, back, step.
+  ASSERT_EQ(R.size(), 8u);
+  EXPECT_EQ(R[1]["events"], json::array());
+  EXPECT_EQ(R[4]["CurStr"], 3);
+  EXPECT_EQ(R[4]["Timer"], false);
+  EXPECT_EQ(R[4]["TimerWait"], 0);
+  EXPECT_EQ(R[5]["fetched"], 3);
+  EXPECT_EQ(R[6]["fetched"], nullptr);
+  EXPECT_EQ(R[6]["events"], json::array());
+  EXPECT_EQ(State(R[6]), State(R[4]));
+  EXPECT_EQ(R[7]["fetched"], 3);
+  EXPECT_EQ(R[7]["events"], R[5]["events"]);
+  EXPECT_EQ(State(R[7]), State(R[5]));
+}
+
+TEST_F(CliTest, AutoAndToLineAreTheActionsRunAndTo) {
+  std::string S = Script("V0=02\nRPT\nV1=RD WT=01\nLV0\nPNT\nend\n");
+  EXPECT_EQ(Trace("--seed 5 --auto " + S), Trace("--seed 5 --actions run " + S));
+  EXPECT_EQ(Trace("--seed 5 --to-line 4 " + S), Trace("--seed 5 --actions to:4 " + S));
+}
+
+// Pause while idle and back with no history are disabled: their records change nothing.
+// The trace ends after --max-steps records, in the middle of a run too.
+TEST_F(CliTest, DisabledActionsGiveRecordsThatChangeNothing) {
+  std::string S = Script("V0+01\nRST\nend\n");
+  auto R = Trace("--actions pause,back,run,step --max-steps 4 " + S);
+  ASSERT_EQ(R.size(), 5u);
+  EXPECT_EQ(State(R[1]), State(R[0]));
+  EXPECT_EQ(State(R[2]), State(R[0]));
+  EXPECT_EQ(R[4]["Timer"], true);
+}
+
 TEST_F(CliTest, RunPrintsOneLineOfColoursPerFrameWhenPiped) {
   std::string S = Script("CLR PC=00FF00 PM=00 WT=02\nend\n");
   TResult R = Zscript("run --fast " + S);
@@ -186,6 +228,11 @@ TEST_F(CliTest, ProblemsAreOneLineOnStderrAndExitTwo) {
       {"trace --bogus " + S, ""},
       {"run --speed 5 " + S, ""},
       {"trace --max-steps x " + S, ""},
+      {"trace --actions step,jump " + S, "zscript: --actions: unknown action 'jump' (expected "
+                                         "step, back, run, to:N, break:N or pause)\n"},
+      {"trace --actions to:0 " + S, ""},
+      {"trace --actions break:x " + S, ""},
+      {"trace --auto --actions run " + S, ""},
       {"trace", ""},
       {"", ""},
   };
@@ -324,10 +371,12 @@ TEST_F(CliTest, TraceMemoryStaysBoundedWithinAStep) {
 }
 
 TEST_F(CliTest, HelpExplainsEveryOption) {
-  for (auto [Args, Words] : {std::pair<std::string, std::vector<std::string>>{
-                                 "--help", {"trace", "run", "check", "render", "--version"}},
-                             {"trace --help", {"--auto", "--to-line", "--max-steps", "--seed"}},
-                             {"run --help", {"--speed", "--fast", "--max-ticks", "--seed"}}}) {
+  for (auto [Args, Words] :
+       {std::pair<std::string, std::vector<std::string>>{
+            "--help", {"trace", "run", "check", "render", "--version"}},
+        {"trace --help",
+         {"--auto", "--to-line", "--max-steps", "--seed", "--actions", "back", "break:N"}},
+        {"run --help", {"--speed", "--fast", "--max-ticks", "--seed"}}}) {
     TResult R = Zscript(Args);
     EXPECT_EQ(R.Code, 0);
     for (const std::string &W : Words)

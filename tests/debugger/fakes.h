@@ -32,6 +32,10 @@ public:
   void SetHideSelection(bool Hide) override { HideSelection = Hide; }
   void RepaintNow() override { Repaints++; }
   void Invalidate() override { Invalidates++; }
+  std::vector<int> Breakpoints;
+  bool IsBreakpoint(int Line) const override {
+    return std::find(Breakpoints.begin(), Breakpoints.end(), Line) != Breakpoints.end();
+  }
 };
 
 class TFakeTimer : public IDbgTimer {
@@ -63,10 +67,12 @@ public:
   std::vector<TPixels> Frames;
   std::vector<TPixels> Refreshes;
   bool Visible = false;
+  std::vector<TLedRow> Shown; // every LED row shown again by a step back
 
   void UpdateDbg() override { Refreshes.push_back(Copy()); }
   void WaitDbg() override { Frames.push_back(Copy()); }
   void SetVisible(bool On) override { Visible = On; }
+  void ShowLeds(const TLedRow &Leds) override { Shown.push_back(Leds); }
 
 private:
   TPixels Copy() const {

@@ -1,36 +1,8 @@
-#include "debugger/debugger.h"
-#include "fakes.h"
+#include "fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct DebuggerTest : ::testing::Test {
-  TFakeEditor Editor;
-  TFakeTimer Timer;
-  TFakeSpeed Speed;
-  TScriptDebugger D;
-  TFakeView View{D};
-
-  void SetUp() override {
-    D.BindServices(&Editor, &Timer, &Speed);
-    D.BindView(&View);
-  }
-  void Start(std::vector<std::string> Lines) {
-    Editor.Lines = std::move(Lines);
-    D.ActDbgStartStopExecute();
-  }
-  std::vector<int32_t> FrameBrights() const {
-    std::vector<int32_t> B;
-    for (const auto &F : View.Frames)
-      B.push_back(F[0].Bright);
-    return B;
-  }
-  void Ticks(int N) {
-    for (int I = 0; I < N; I++)
-      D.RunTimerTimer();
-  }
-};
 
 TEST_F(DebuggerTest, StartAndStop) {
   Editor.Caret = 3;

@@ -5,6 +5,7 @@
 
 #include <bitset>
 #include <string>
+#include <vector>
 
 using namespace std::string_literals;
 
@@ -52,6 +53,22 @@ TEST_F(OperandTest, RandomOperandsCoverTheirRanges) {
     }
     EXPECT_EQ(int(Seen.count()), Count) << Text;
   }
+}
+
+// The generator's one number of state is all a step back has to keep.
+TEST_F(OperandTest, GeneratorStateBringsBackTheSameDraws) {
+  M.Seed(3);
+  const uint64_t State = M.RngState();
+  std::vector<int32_t> First, Again;
+  for (int I = 0; I < 20; I++)
+    First.push_back(M.GetByte(I % 2 ? "RD" : "RP"));
+  EXPECT_NE(M.RngState(), State);
+  M.SetRngState(State);
+  for (int I = 0; I < 20; I++)
+    Again.push_back(M.GetByte(I % 2 ? "RD" : "RP"));
+  EXPECT_EQ(Again, First);
+  M.Seed(4);
+  EXPECT_NE(M.RngState(), State);
 }
 
 TEST_F(OperandTest, GetColorForms) {

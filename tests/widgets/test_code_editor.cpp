@@ -249,6 +249,87 @@ TEST_F(CodeEditor, GutterPaintsTheChangeBar) {
   EXPECT_EQ(BarAt(2), TEditorGutter::cSavedColor);
 }
 
+// Breakpoints on lines 2 and 4 of a..e, then one edit.
+struct TBreakEdit {
+  const char *Name;
+  int Anchor, Pos; // the selection replaced, as positions in "a\nb\nc\nd\ne"
+  const char *Text;
+  std::vector<int> Lines;
+};
+
+const TBreakEdit BreakEdits[] = {
+    {"line break at the end of line 1", 1, 1, "\n", {3, 5}},
+    {"line break at the start of line 2", 2, 2, "\n", {3, 5}},
+    {"two lines inserted above", 0, 0, "x\ny\n", {4, 6}},
+    {"line break at the end of line 2", 3, 3, "\n", {2, 5}},
+    {"typing on line 2", 3, 3, "xy", {2, 4}},
+    {"line 2 deleted", 2, 4, "", {3}},
+    {"line 2 joined to line 1", 1, 2, "", {3}},
+    {"lines 2 to 4 deleted from inside line 1", 1, 7, "", {}},
+    {"line 5 joined to line 4", 7, 8, "", {2, 4}},
+    {"line 4 joined to line 3", 5, 6, "", {2}},
+    {"text of line 2 replaced", 2, 3, "xyz", {2, 4}},
+    {"lines 1 to 3 deleted", 0, 6, "", {1}},
+    {"line 4 replaced", 6, 8, "z\n", {2}},
+};
+
+TEST_F(CodeEditor, BreakpointsMoveWithTheirLinesAndGoWithThem) {
+  for (const TBreakEdit &C : BreakEdits) {
+    Editor.SetLines({"a", "b", "c", "d", "e"});
+    Editor.ToggleBreakpoint(2);
+    Editor.ToggleBreakpoint(4);
+    QTextCursor Cur(Editor.document());
+    Cur.setPosition(C.Anchor);
+    Cur.setPosition(C.Pos, QTextCursor::KeepAnchor);
+    Cur.insertText(C.Text);
+    EXPECT_EQ(Editor.BreakpointLines(), C.Lines) << C.Name;
+  }
+}
+
+TEST_F(CodeEditor, BreakpointsAreNoEditAndANewTextHasNone) {
+  Editor.SetLines({"a", "b", "c"});
+  Editor.ToggleBreakpoint(3);
+  Editor.ToggleBreakpoint(1);
+  Editor.ToggleBreakpoint(9);
+  EXPECT_EQ(Editor.BreakpointLines(), (std::vector<int>{1, 3}));
+  EXPECT_TRUE(Editor.IsBreakpoint(3));
+  EXPECT_FALSE(Editor.IsBreakpoint(2));
+  EXPECT_FALSE(Editor.IsBreakpoint(0));
+  EXPECT_FALSE(Editor.Modified());
+  EXPECT_FALSE(Editor.document()->isUndoAvailable());
+  EXPECT_EQ(Editor.LineChange(2), TLineChange::None);
+  Editor.ToggleBreakpoint(3);
+  EXPECT_EQ(Editor.BreakpointLines(), std::vector<int>{1});
+  Editor.ClearBreakpoints();
+  EXPECT_TRUE(Editor.BreakpointLines().empty());
+  Editor.ToggleBreakpoint(2);
+  Editor.SetLines({"a", "b", "c"});
+  EXPECT_TRUE(Editor.BreakpointLines().empty());
+}
+
+TEST_F(CodeEditor, AClickInTheMarksColumnTogglesABreakpointDrawnAsARedDot) {
+  Editor.resize(300, 150);
+  Editor.show();
+  Editor.SetLines({"a", "b", "c"});
+  QWidget *Gutter = Editor.findChild<TEditorGutter *>();
+  ASSERT_NE(Gutter, nullptr);
+  auto At = [&](int Line, int X) { return QPoint(X, InLine(Editor, Line, 0).y()); };
+  auto Dot = [&](int Line) { return Gutter->grab().toImage().pixelColor(At(Line, 4)); };
+  const QColor Plain = Dot(2);
+  QTest::mouseClick(Gutter, Qt::LeftButton, {}, At(2, 4));
+  EXPECT_EQ(Editor.BreakpointLines(), std::vector<int>{2});
+  EXPECT_EQ(Dot(2), TEditorGutter::cBreakpointColor);
+  EXPECT_EQ(Dot(1), Plain);
+  QTest::mouseClick(Gutter, Qt::LeftButton, {}, At(3, 20));
+  EXPECT_EQ(Editor.BreakpointLines(), (std::vector<int>{2, 3}));
+  QTest::mouseClick(Gutter, Qt::LeftButton, {}, At(2, 30));
+  EXPECT_EQ(Editor.BreakpointLines(), (std::vector<int>{2, 3})) << "line numbers take no click";
+  QTest::mouseClick(Gutter, Qt::LeftButton, {}, At(2, 1));
+  EXPECT_EQ(Editor.BreakpointLines(), std::vector<int>{3});
+  EXPECT_EQ(Dot(2), Plain);
+  EXPECT_FALSE(Editor.Modified());
+}
+
 TEST_F(CodeEditor, GutterIs47PixelsUpToTwoDigitsAndWidensToFitMore) {
   Editor.SetLines(TLines(99, ""));
   EXPECT_EQ(Editor.viewport()->x() - Editor.contentsRect().x(), 47);

@@ -210,3 +210,11 @@ void TDbgForm::WaitDbg() {
       Led->SetOffColor(ToQColor(AddBright(Script.Pixel[I].Color, Script.Pixel[I].Bright)));
   }
 }
+
+void TDbgForm::ShowLeds(const std::array<TColor, cTotalPix> &Leds) {
+  const QObjectList &Children = LedPanel->children();
+  for (int I = 0; I < Children.size() && I < cTotalPix; I++) {
+    auto *Led = qobject_cast<TLed *>(Children[I]);
+    if (Led && Led->Tag() == I) Led->SetOffColor(ToQColor(Leds[I]));
+  }
+}

@@ -25,6 +25,8 @@ public:
   void UpdateDbg();
   // Pushes one frame: each LED takes its pixel's colour at its brightness.
   void WaitDbg();
+  // Shows colours an earlier frame left on the LED row, LED I taking Leds[I].
+  void ShowLeds(const std::array<TColor, cTotalPix> &Leds);
 
   QLabel *Panel1;
   TStringGrid *Pix;

@@ -30,6 +30,9 @@ void TEditorService::RepaintNow() {
 void TEditorService::Invalidate() {
   Editor->InvalidateView();
 }
+bool TEditorService::IsBreakpoint(int Line) const {
+  return Editor->IsBreakpoint(Line);
+}
 
 bool TTimerService::Enabled() const {
   return Timer->isActive();
@@ -59,4 +62,7 @@ void TViewService::WaitDbg() {
 }
 void TViewService::SetVisible(bool Visible) {
   Form->setVisible(Visible);
+}
+void TViewService::ShowLeds(const TLedRow &Leds) {
+  Form->ShowLeds(Leds);
 }

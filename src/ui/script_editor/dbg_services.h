@@ -19,6 +19,7 @@ public:
   void SetHideSelection(bool Hide) override;
   void RepaintNow() override;
   void Invalidate() override;
+  bool IsBreakpoint(int Line) const override;
 
 private:
   TCodeEditor *Editor;
@@ -50,6 +51,7 @@ public:
   void UpdateDbg() override;
   void WaitDbg() override;
   void SetVisible(bool Visible) override;
+  void ShowLeds(const TLedRow &Leds) override;
 
 private:
   TDbgForm *Form;

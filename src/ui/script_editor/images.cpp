@@ -124,16 +124,20 @@ void Arrow(QPainter &P, QPointF Tip, QPointF Back1, QPointF Back2, QColor Color)
   P.drawPolygon(QPolygonF({Tip, Back1, Back2}));
 }
 
-void DrawStep(QPainter &P) {
+void StepHook(QPainter &P, QColor Color) {
   TextLines(P, 4, 20, 4, 2);
   TextLines(P, 4, 20, 19, 2);
-  P.setPen(QPen(cBlue, 2.5, Qt::SolidLine, Qt::FlatCap));
+  P.setPen(QPen(Color, 2.5, Qt::SolidLine, Qt::FlatCap));
   P.setBrush(Qt::NoBrush);
   QPainterPath Hook;
   Hook.moveTo(6, 8);
   Hook.cubicTo(6, 15, 10, 14, 14, 14);
   P.drawPath(Hook);
-  Arrow(P, {20, 14}, {13, 9.5}, {13, 18.5}, cBlue);
+  Arrow(P, {20, 14}, {13, 9.5}, {13, 18.5}, Color);
+}
+
+void DrawStep(QPainter &P) {
+  StepHook(P, cBlue);
 }
 
 void DrawRunTo(QPainter &P) {
@@ -200,11 +204,31 @@ void DrawExit(QPainter &P) {
   Arrow(P, {23, 12}, {17, 7}, {17, 17}, cRed);
 }
 
+// Step turned round, in another colour.
+void DrawStepBack(QPainter &P) {
+  P.translate(cImageSize, 0);
+  P.scale(-1, 1);
+  StepHook(P, cFolderDark);
+}
+
+void DrawRunBack(QPainter &P) {
+  Arrow(P, {11, 12}, {21, 5}, {21, 19}, cFolderDark);
+  Arrow(P, {2, 12}, {12, 5}, {12, 19}, cFolderDark);
+}
+
+void DrawBreakpoint(QPainter &P) {
+  TextLines(P, 12, 21, 6, 5);
+  P.setPen(QPen(cRed.darker(140), 1));
+  P.setBrush(cRed);
+  P.drawEllipse(QRectF(2.5, 7.5, 8, 8));
+}
+
 using TDraw = void (*)(QPainter &);
 
-constexpr TDraw cDraws[cImageCount] = {DrawNew,     DrawOpen,  DrawSave,  DrawSaveAs, DrawDebugOff,
-                                       DrawDebug,   DrawStep,  DrawRunTo, DrawRun,    DrawStop,
-                                       DrawFastRun, DrawStrip, DrawPause, DrawColor,  DrawExit};
+constexpr TDraw cDraws[cImageCount] = {
+    DrawNew,   DrawOpen,  DrawSave, DrawSaveAs,   DrawDebugOff, DrawDebug,
+    DrawStep,  DrawRunTo, DrawRun,  DrawStop,     DrawFastRun,  DrawStrip,
+    DrawPause, DrawColor, DrawExit, DrawStepBack, DrawRunBack,  DrawBreakpoint};
 
 } // namespace
 

@@ -5,8 +5,9 @@
 #include <QList>
 
 constexpr int cImageSize = 24;
-constexpr int cImageCount = 15;
+constexpr int cImageCount = 18;
 
 // Index order: new, open, save, save as, debug off, debug, step, run to line,
-// run, stop, fast run, LED strip, pause, colour, exit.
+// run, stop, fast run, LED strip, pause, colour, exit; then step back, run
+// back, breakpoint.
 QList<QIcon> ScriptImages();

@@ -129,6 +129,7 @@ void TScript::CreateActions() {
   ActAutoRun = Make("Debug", "Run script", "Run auto-execute script", Qt::Key_F10, 8,
                     [this] { ActAutoRunExecute(); });
   ActColor = Make("", "Выбрать цвет", "Color select helper", {}, 13, [this] { ActColorExecute(); });
+  CreateBackActions();
 }
 
 void TScript::CreateMenus() {
@@ -140,6 +141,7 @@ void TScript::CreateMenus() {
   MenuDebug = menuBar()->addMenu("Debug");
   MenuDebug->menuAction()->setStatusTip("Команды отладки скрипта");
   MenuDebug->addActions({ActDbgStartStop, ActDbgStep, ActRunTo, ActAutoRun, ActDbgStop});
+  AddBackMenuItems();
 }
 
 void TScript::CreateEditor() {
@@ -179,6 +181,7 @@ void TScript::CreateToolBar() {
   ToolBar->addWidget(new TToolSeparator(10));
   Button(ActDbgStartStop);
   Button(ActDbgStep);
+  Button(ActStepBack);
   Button(ActRunTo);
   Button(ActAutoRun);
   Button(ActDbgStop);

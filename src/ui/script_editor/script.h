@@ -49,6 +49,7 @@ public:
 
   TAction *ActExit, *ActDbgStartStop, *ActDbgStop, *ActDbgStep, *ActNew, *ActSave, *ActSaveAs,
       *ActOpen, *ActRunTo, *ActAutoRun, *ActColor;
+  TAction *ActStepBack, *ActRunBack, *ActToggleBreakpoint, *ActClearBreakpoints;
   TActionList *ActionList;
   THintRouter *AppProp;
   TColorDialog *ColorDlg;
@@ -86,12 +87,16 @@ public:
   // Colours of the script language in the editor; on from the start.
   void SetSyntaxColours(bool On);
   bool SyntaxColours() const;
+  // Enabled states of the step back and breakpoint actions, after ActionListUpdate.
+  void BackActionsUpdate();
 
 protected:
   void closeEvent(QCloseEvent *Event) override;
 
 private:
   void CreateActions();
+  void CreateBackActions();
+  void AddBackMenuItems();
   void CreateMenus();
   void CreateToolBar();
   void CreateStatusBar();

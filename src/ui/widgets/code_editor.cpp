@@ -102,6 +102,7 @@ void TCodeEditor::SetLines(const std::vector<std::string> &Lines) {
     SetChange(B, TLineChange::None);
   NoLines = Lines.empty();
   Bookmarks = {};
+  Breakpoints.clear();
   document()->setModified(false);
   Gutter->update();
 }
@@ -209,6 +210,62 @@ void TCodeEditor::GotoBookmark(int N) {
   ensureCursorVisible();
 }
 
+void TCodeEditor::ToggleBreakpoint(int Line) {
+  const QTextBlock B = document()->findBlockByNumber(Line - 1);
+  if (!B.isValid()) return;
+  const auto At = std::find_if(Breakpoints.begin(), Breakpoints.end(),
+                               [&](const TBreakpoint &P) { return P.Start == B.position(); });
+  if (At != Breakpoints.end())
+    Breakpoints.erase(At);
+  else
+    Breakpoints.insert(std::upper_bound(Breakpoints.begin(), Breakpoints.end(), B.position(),
+                                        [](int S, const TBreakpoint &P) { return S < P.Start; }),
+                       {B.position(), B.position() + B.length() - 1});
+  Gutter->update();
+}
+
+bool TCodeEditor::IsBreakpoint(int Line) const {
+  const QTextBlock B = document()->findBlockByNumber(Line - 1);
+  return B.isValid() && std::any_of(Breakpoints.begin(), Breakpoints.end(),
+                                    [&](const TBreakpoint &P) { return P.Start == B.position(); });
+}
+
+void TCodeEditor::ClearBreakpoints() {
+  Breakpoints.clear();
+  Gutter->update();
+}
+
+std::vector<int> TCodeEditor::BreakpointLines() const {
+  std::vector<int> Lines;
+  for (const TBreakpoint &P : Breakpoints)
+    Lines.push_back(document()->findBlock(P.Start).blockNumber() + 1);
+  return Lines;
+}
+
+// A breakpoint stays with the text of its line. A line whose start is removed along with the line
+// break that ends it is gone, and so is one merged into the line above it; a line merged into an
+// emptied line above it takes that line's place.
+void TCodeEditor::MoveBreakpoints(int Pos, int Removed, int Added) {
+  if (Breakpoints.empty()) return;
+  const bool PosStartsLine = document()->findBlock(Pos).position() == Pos;
+  std::vector<TBreakpoint> Moved;
+  for (const TBreakpoint &P : Breakpoints) {
+    int Start;
+    if (P.Start < Pos)
+      Start = P.Start;
+    else if (P.Start == Pos && P.End >= Pos + Removed)
+      Start = Pos + Added;
+    else if (P.Start > Pos + Removed || (P.Start == Pos + Removed && (PosStartsLine || !Removed)))
+      Start = P.Start - Removed + Added;
+    else
+      continue;
+    const QTextBlock B = document()->findBlock(Start);
+    if (!Moved.empty() && Moved.back().Start == B.position()) continue;
+    Moved.push_back({B.position(), B.position() + B.length() - 1});
+  }
+  Breakpoints = std::move(Moved);
+}
+
 int TCodeEditor::BookmarkLine(int N) const {
   if (N < 0 || N >= cBookmarks || Bookmarks[N].isNull()) return 0;
   return Bookmarks[N].blockNumber() + 1;
@@ -310,6 +367,7 @@ void TCodeEditor::PlaceGutter() {
 
 void TCodeEditor::TextChanged(int Pos, int Removed, int Added) {
   NoLines = false;
+  MoveBreakpoints(Pos, Removed, Added);
   const QTextBlock First = document()->findBlock(Pos);
   const QTextBlock Last = document()->findBlock(Pos + Added);
   for (QTextBlock B = First; B.isValid(); B = B.next()) {

@@ -58,6 +58,14 @@ public:
   // 1-based line of bookmark N; 0 when it is not set.
   int BookmarkLine(int N) const;
 
+  // Breakpoints belong to their lines: they move with them when lines above are inserted or
+  // deleted and go when their line is deleted. Setting one is no edit of the text.
+  void ToggleBreakpoint(int Line);
+  bool IsBreakpoint(int Line) const;
+  void ClearBreakpoints();
+  // 1-based lines with a breakpoint, in order.
+  std::vector<int> BreakpointLines() const;
+
   // Calls Fn for each block the viewport shows down to Bottom, with its rectangle there.
   void ForEachVisibleBlock(int Bottom,
                            const std::function<void(const QTextBlock &, const QRectF &)> &Fn) const;
@@ -76,10 +84,16 @@ private:
   TEditorGutter *Gutter;
   TLineColors LineColors;
   std::array<QTextCursor, cBookmarks> Bookmarks;
+  // The lines with a breakpoint, in order: where each starts and where its line break stands.
+  struct TBreakpoint {
+    int Start, End;
+  };
+  std::vector<TBreakpoint> Breakpoints;
   bool NoLines = false;
   bool Blank = true;
 
   void TextChanged(int Pos, int Removed, int Added);
+  void MoveBreakpoints(int Pos, int Removed, int Added);
   void UpdateBlank(const QTextBlock &First, const QTextBlock &Last, bool Removed);
   void InsertLine();
   void PaintLineColors(const QRect &Area);

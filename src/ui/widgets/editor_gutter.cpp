@@ -2,6 +2,7 @@
 
 #include "ui/widgets/code_editor.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextBlock>
@@ -34,8 +35,19 @@ void TEditorGutter::FollowView(const QRect &Area, int Dy) {
     update(0, Area.y(), width(), Area.height());
 }
 
+// The marks column: a breakpoint at x 1..8, a bookmark at x 9..18.
+static void DrawBreakpoint(QPainter &P, const QRectF &Line) {
+  const double Size = std::min(8.0, Line.height() - 2);
+  P.save();
+  P.setRenderHint(QPainter::Antialiasing);
+  P.setPen(Qt::NoPen);
+  P.setBrush(TEditorGutter::cBreakpointColor);
+  P.drawEllipse(QRectF(1, Line.center().y() - Size / 2, 8, Size));
+  P.restore();
+}
+
 static void DrawBookmark(QPainter &P, const QRectF &Line, int N) {
-  const QRectF Mark(7, Line.top() + 1, 11, Line.height() - 2);
+  const QRectF Mark(9, Line.top() + 1, 10, Line.height() - 2);
   P.setPen(QColor(0, 70, 140));
   P.setBrush(QColor(200, 225, 255));
   P.drawRoundedRect(Mark.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
@@ -76,7 +88,16 @@ void TEditorGutter::paintEvent(QPaintEvent *E) {
     if (Change != TLineChange::None)
       P.fillRect(QRectF(BarX, Text.top(), cBarWidth, Text.height()),
                  Change == TLineChange::Unsaved ? cUnsavedColor : cSavedColor);
+    if (Editor.IsBreakpoint(Line)) DrawBreakpoint(P, Text);
     for (int N = 0; N < TCodeEditor::cBookmarks; ++N)
       if (Marks[N] == Line) DrawBookmark(P, Text, N);
+  });
+}
+
+void TEditorGutter::mousePressEvent(QMouseEvent *E) {
+  if (E->button() != Qt::LeftButton || E->position().x() >= cMarksWidth) return;
+  const int Y = int(E->position().y());
+  Editor.ForEachVisibleBlock(Y, [&](const QTextBlock &B, const QRectF &R) {
+    if (Y >= R.top() && Y < R.bottom()) Editor.ToggleBreakpoint(B.blockNumber() + 1);
   });
 }

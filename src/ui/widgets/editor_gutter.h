@@ -1,4 +1,5 @@
-// The left margin of a TCodeEditor: bookmarks, line numbers, change bar and a separator.
+// The left margin of a TCodeEditor: breakpoints and bookmarks, line numbers, change bar and a
+// separator.
 #pragma once
 
 #include <QWidget>
@@ -14,6 +15,7 @@ public:
   static constexpr int cSeparatorWidth = 2;
   static inline const QColor cUnsavedColor{252, 233, 0};
   static inline const QColor cSavedColor{0, 128, 0};
+  static inline const QColor cBreakpointColor{220, 0, 0};
 
   explicit TEditorGutter(TCodeEditor &Editor);
 
@@ -23,6 +25,8 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *E) override;
+  // A click in the marks column toggles a breakpoint on the clicked line.
+  void mousePressEvent(QMouseEvent *E) override;
 
 private:
   TCodeEditor &Editor;

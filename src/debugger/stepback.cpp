@@ -1,0 +1,139 @@
+// Breakpoints, the LED row the debugger keeps, and stepping back through the
+// history of steps and ticks.
+#include "debugger/debugger.h"
+#include "engine/led.h"
+
+#include <type_traits>
+
+namespace {
+
+// Writes and reads the packed state field by field, little end first.
+class TPacker {
+public:
+  explicit TPacker(TDbgState &S) : S(S) {}
+  void Put(uint64_t V, int Bytes) {
+    for (int I = 0; I < Bytes; I++)
+      S[At++] = uint8_t(V >> (8 * I));
+  }
+  uint64_t Get(int Bytes) {
+    uint64_t V = 0;
+    for (int I = 0; I < Bytes; I++)
+      V |= uint64_t(S[At++]) << (8 * I);
+    return V;
+  }
+  size_t At = 0;
+
+private:
+  TDbgState &S;
+};
+
+// Every field in the order it is packed, with its width in bytes; values that
+// stay in 0..255 take one byte, colours three, line numbers and positions four.
+template <class TMachine, class TVisit> void EachField(TMachine &D, TVisit Visit) {
+  Visit(D.CurStr, 4);
+  Visit(D.CurPos, 4);
+  for (auto &Rec : D.Stack) {
+    Visit(Rec.NumStr, 4);
+    Visit(Rec.PosStr, 4);
+  }
+  Visit(D.StackHead, 1);
+  for (auto &V : D.CurV)
+    Visit(V, 1);
+  Visit(D.CurColor, 3);
+  Visit(D.CurFade, 1);
+  Visit(D.CurBright, 1);
+  Visit(D.Rev, 1);
+  for (auto &P : D.Pixel) {
+    Visit(P.Bright, 1);
+    Visit(P.Fade, 1);
+    Visit(P.Color, 3);
+  }
+  Visit(D.TimerWait, 1);
+  for (auto &L : D.Leds)
+    Visit(L, 3);
+}
+
+} // namespace
+
+TDbgState TScriptDebugger::SaveState() const {
+  TDbgState S{};
+  TPacker P(S);
+  EachField(*this, [&](const auto &Field, int Bytes) { P.Put(uint64_t(uint32_t(Field)), Bytes); });
+  P.Put(RngState(), 8);
+  return S;
+}
+
+void TScriptDebugger::LoadState(const TDbgState &S) {
+  TDbgState Copy = S;
+  TPacker P(Copy);
+  EachField(*this, [&](auto &Field, int Bytes) {
+    using T = std::remove_reference_t<decltype(Field)>;
+    // Four-byte fields come back with their sign.
+    Field = T(int32_t(uint32_t(P.Get(Bytes))));
+  });
+  SetRngState(P.Get(8));
+}
+
+void TScriptDebugger::PushFrame() {
+  for (int I = 0; I < cTotalPix; I++)
+    Leds[I] = AddBright(Pixel[I].Color, Pixel[I].Bright);
+  if (View) View->WaitDbg();
+}
+
+// Frames left pending by a step back over a tick show one per step, as the
+// timer would show them.
+TDbgState TScriptDebugger::Advance() {
+  TDbgState Before;
+  if (RecordHistory) Before = SaveState();
+  if (TimerWait != 0) {
+    PushFrame();
+    Fade();
+    TimerWait--;
+  } else {
+    ExecCmd(DebugStep());
+  }
+  return Before;
+}
+
+// The step that ends debug mode is not kept: the history ended with it.
+void TScriptDebugger::Record(const TDbgState &Before) {
+  if (DbgMode && RecordHistory) History.Push(Before, SaveState());
+}
+
+void TScriptDebugger::StopAtBreakpoint() {
+  if (!Timer->Enabled() || !Editor->IsBreakpoint(CurStr)) return;
+  DbgEnd();
+  SelectStr(CurStr);
+}
+
+void TScriptDebugger::ActStepBackExecute() {
+  if (Timer->Enabled()) ActDbgStopExecute();
+  StepBack();
+}
+
+void TScriptDebugger::ActRunBackExecute() {
+  SetRunSpeed();
+  RunBack = DbgMode;
+  Timer->SetEnabled(DbgMode);
+}
+
+bool TScriptDebugger::StepBack() {
+  TDbgState S = SaveState();
+  if (!History.Pop(S)) return false;
+  LoadState(S);
+  if (View) View->ShowLeds(Leds);
+  UpdateDbgViews();
+  // The debugger's own caret move: no host call, as nothing executed.
+  TScriptDebugger::SelectStr(CurStr);
+  return true;
+}
+
+void TScriptDebugger::RunBackTick() {
+  if (!StepBack() || History.Empty() || Editor->IsBreakpoint(CurStr)) StopRunBack();
+}
+
+// Stopping a run back keeps the frames the restored state has pending.
+void TScriptDebugger::StopRunBack() {
+  Timer->SetEnabled(false);
+  RunBack = false;
+}

@@ -1,0 +1,239 @@
+#include "fixture.h"
+
+namespace {
+
+enum class TKind { Step, Tick };
+
+// Steps (and, for a tick, Run script and Ticks) lead the machine to the moment
+// of interest; then one step or tick is taken and stepped back over.
+struct TBackCase {
+  const char *Name;
+  std::vector<std::string> Lines;
+  int Steps;
+  TKind Kind;
+  int Ticks = 0;
+  int32_t TopLine = 7; // the loop entry on top of the stack at the start
+};
+
+const TBackCase BackCases[] = {
+    {"wait with fades in single step",
+     {"CLR PB=80 PF=02 PM=0001", "WT=03 PF=FE PM=02", "X"},
+     1,
+     TKind::Step},
+    {"jump to an earlier line", {"V0=02", "RPT", "V1+01 PC=RDRDRD", "LV0", "X"}, 3, TKind::Step},
+    {"loop of one line", {"V0=02", "RPT PNT V1+RD LV0", "X"}, 2, TKind::Step},
+    {"restart", {"V0=05", "V1+01 RST", "X"}, 2, TKind::Step},
+    {"loop restarted in place", {"V0=03", "LV0 PNT", "X"}, 1, TKind::Step, 0, 3},
+    {"line tick with a wait", {"CLR PM=00", "GB=RD WT=02", "X"}, 1, TKind::Tick},
+    {"frame tick", {"CLR PF=03 PM=00", "WT=02", "X"}, 1, TKind::Tick, 1},
+    {"stopping tick", {"V0+01", "V1+01", "X", "Y"}, 0, TKind::Tick},
+};
+
+TEST_F(DebuggerTest, StepBackRestoresTheStateBeforeEveryKindOfStep) {
+  for (const TBackCase &C : BackCases) {
+    Editor.Breakpoints = {2};
+    Start(C.Lines);
+    D.Seed(11);
+    D.PushStack(C.TopLine, 0);
+    for (int I = 0; I < C.Steps; I++)
+      D.ActDbgStepExecute();
+    if (C.Kind == TKind::Tick) {
+      D.ActAutoRunExecute();
+      Ticks(C.Ticks);
+    }
+    const TDbgState Before = D.SaveState();
+    const TLedRow Leds = D.Leds;
+    const size_t Steps = D.History.Steps();
+    if (C.Kind == TKind::Step)
+      D.ActDbgStepExecute();
+    else
+      D.RunTimerTimer();
+    ASSERT_NE(D.SaveState(), Before) << C.Name;
+    ASSERT_EQ(D.History.Steps(), Steps + 1) << C.Name;
+    D.ActStepBackExecute();
+    EXPECT_EQ(D.SaveState(), Before) << C.Name;
+    EXPECT_EQ(D.History.Steps(), Steps) << C.Name;
+    ASSERT_FALSE(View.Shown.empty()) << C.Name;
+    EXPECT_EQ(View.Shown.back(), Leds) << C.Name;
+    EXPECT_EQ(Editor.Caret, D.CurStr) << C.Name;
+    EXPECT_FALSE(Timer.On) << C.Name;
+    D.ActDbgStartStopExecute();
+  }
+}
+
+// Every field of the packed state comes back as it was, the extremes included.
+TEST_F(DebuggerTest, PackedStateKeepsEveryField) {
+  D.CurStr = -2, D.CurPos = 300000;
+  for (int I = 0; I < cStackDepth; I++)
+    D.Stack[I] = {1000 + I, 70000 + I};
+  D.StackHead = 4;
+  for (int I = 0; I < cTotalVar; I++)
+    D.CurV[I] = 255 - I;
+  D.CurColor = 0xFFFFFF, D.CurFade = 200, D.CurBright = 255, D.Rev = true;
+  for (int I = 0; I < cTotalPix; I++)
+    D.Pixel[I] = {I * 8, 255 - I, 0x10203 * I};
+  D.TimerWait = 255;
+  for (int I = 0; I < cTotalPix; I++)
+    D.Leds[I] = 0xFEFEFE - I;
+  D.Seed(99);
+  const TDbgState S = D.SaveState();
+  const std::vector<int32_t> Draws = {D.GetByte("RD"), D.GetByte("RD"), D.GetByte("RP")};
+  TFakeTimer OtherTimer;
+  TScriptDebugger E;
+  E.BindServices(&Editor, &OtherTimer, &Speed);
+  E.LoadState(S);
+  EXPECT_EQ(E.SaveState(), S);
+  EXPECT_EQ(E.CurStr, -2);
+  EXPECT_EQ(E.Stack[4].PosStr, 70004);
+  EXPECT_EQ(E.Pixel[31].Color, 0x10203 * 31);
+  EXPECT_TRUE(E.Rev);
+  EXPECT_EQ((std::vector<int32_t>{E.GetByte("RD"), E.GetByte("RD"), E.GetByte("RP")}), Draws);
+}
+
+TEST_F(DebuggerTest, BackThenForwardDrawsTheSameNumbers) {
+  Start({"V0=RD PC=RDRDRD PM=RP", "GB=RD WT=RP", "RST", "X"});
+  std::vector<TDbgState> States;
+  for (int I = 0; I < 9; I++) {
+    D.ActDbgStepExecute();
+    States.push_back(D.SaveState());
+  }
+  for (int I = 0; I < 5; I++)
+    D.ActStepBackExecute();
+  EXPECT_EQ(D.SaveState(), States[3]);
+  for (int I = 4; I < 9; I++) {
+    D.ActDbgStepExecute();
+    EXPECT_EQ(D.SaveState(), States[I]) << I;
+  }
+}
+
+TEST_F(DebuggerTest, TheFetchThatEndsDebugModeLeavesNoHistory) {
+  Start({"V0=01", "V1=01", "X"});
+  D.ActDbgStepExecute();
+  D.ActDbgStepExecute();
+  EXPECT_EQ(D.History.Steps(), 2u);
+  D.ActDbgStepExecute();
+  EXPECT_FALSE(D.DbgMode);
+  EXPECT_TRUE(D.History.Empty());
+  Start(Editor.Lines);
+  EXPECT_TRUE(D.History.Empty());
+  D.ActStepBackExecute();
+  EXPECT_EQ(D.CurStr, 1);
+  EXPECT_EQ(D.CurV[1], 1);
+}
+
+// Pause first, then back over the last tick; Run afterwards shows its pending frames again.
+TEST_F(DebuggerTest, StepBackDuringARunPausesAndKeepsThePendingFrames) {
+  Start({"CLR PB=40 PM=00", "WT=03", "V0=01", "X"});
+  D.ActAutoRunExecute();
+  Ticks(3);
+  ASSERT_EQ(D.TimerWait, 2);
+  D.ActStepBackExecute();
+  EXPECT_FALSE(Timer.On);
+  EXPECT_EQ(D.TimerWait, 3);
+  EXPECT_EQ(D.CurStr, 3);
+  View.Frames.clear();
+  D.ActAutoRunExecute();
+  Ticks(4);
+  EXPECT_EQ(FrameBrights(), (std::vector<int32_t>{0x40, 0x40, 0x40}));
+  EXPECT_EQ(D.CurV[0], 1);
+}
+
+TEST_F(DebuggerTest, StepWithFramesPendingShowsOneFrame) {
+  Start({"CLR PB=40 PF=01 PM=00", "WT=02", "V0=01", "X"});
+  D.ActAutoRunExecute();
+  Ticks(3);
+  D.ActStepBackExecute();
+  ASSERT_EQ(D.TimerWait, 2);
+  View.Frames.clear();
+  D.ActDbgStepExecute();
+  EXPECT_EQ(FrameBrights(), (std::vector<int32_t>{0x40}));
+  EXPECT_EQ(D.TimerWait, 1);
+  EXPECT_EQ(D.Pixel[0].Bright, 0x3F);
+  EXPECT_EQ(D.CurV[0], 0);
+}
+
+TEST_F(DebuggerTest, RunBackStopsAtABreakpointOrTheStartOfTheHistory) {
+  Start({"V0+01", "V1+01", "V2+01", "V3+01", "V4+01", "RST", "X"});
+  std::vector<TDbgState> States{D.SaveState()};
+  for (int I = 0; I < 10; I++) {
+    D.ActDbgStepExecute();
+    States.push_back(D.SaveState());
+  }
+  ASSERT_EQ(D.CurStr, 5);
+  Editor.Breakpoints = {2};
+  Speed.Pos = 3;
+  D.ActRunBackExecute();
+  EXPECT_EQ(Timer.Interval, 10);
+  EXPECT_EQ(RunOut(), 3);
+  EXPECT_EQ(D.CurStr, 2);
+  EXPECT_EQ(D.SaveState(), States[7]);
+  EXPECT_EQ(Editor.Caret, 2);
+
+  Editor.Breakpoints = {};
+  D.ActRunBackExecute();
+  EXPECT_EQ(RunOut(), 7);
+  EXPECT_EQ(D.SaveState(), States[0]);
+  EXPECT_TRUE(D.History.Empty());
+}
+
+TEST_F(DebuggerTest, PauseDuringARunBackKeepsTheRestoredFrames) {
+  Start({"CLR", "WT=03", "V0=01", "X"});
+  D.ActAutoRunExecute();
+  Ticks(4);
+  D.ActDbgStopExecute();
+  D.ActRunBackExecute();
+  D.RunTimerTimer();
+  EXPECT_EQ(D.TimerWait, 2);
+  D.ActDbgStopExecute();
+  EXPECT_FALSE(Timer.On);
+  EXPECT_FALSE(D.RunBack);
+  EXPECT_EQ(D.TimerWait, 2);
+}
+
+// Each state differs from the last in every byte: the worst case for the history.
+TDbgState Filled(int I) {
+  TDbgState S;
+  S.fill(uint8_t(I));
+  return S;
+}
+
+TEST(DbgHistory, HoldsAHundredThousandStepsOfEveryByteWithin64MB) {
+  TDbgHistory H;
+  for (int I = 0; I < 100000; I++)
+    H.Push(Filled(I), Filled(I + 1));
+  EXPECT_EQ(H.Steps(), 100000u);
+  EXPECT_LE(H.Bytes(), size_t(60'000'000));
+  TDbgState Now = Filled(100000);
+  ASSERT_TRUE(H.Pop(Now));
+  EXPECT_EQ(Now, Filled(99999));
+}
+
+TEST(DbgHistory, AtItsLimitTheOldestStepsGo) {
+  TDbgHistory Probe;
+  Probe.Push(Filled(0), Filled(1));
+  const size_t Record = Probe.Bytes();
+  TDbgHistory H(3 * Record);
+  for (int I = 0; I < 10; I++)
+    H.Push(Filled(I), Filled(I + 1));
+  EXPECT_EQ(H.Steps(), 3u);
+  TDbgState Now = Filled(10);
+  for (int I = 9; I >= 7; I--) {
+    ASSERT_TRUE(H.Pop(Now));
+    EXPECT_EQ(Now, Filled(I));
+  }
+  EXPECT_FALSE(H.Pop(Now));
+  EXPECT_EQ(Now, Filled(7));
+  EXPECT_EQ(H.Bytes(), 0u);
+}
+
+TEST(DbgHistory, AStepThatChangesOneByteTakesAFewBytes) {
+  TDbgHistory H;
+  TDbgState A{}, B{};
+  B[100] = 1;
+  H.Push(A, B);
+  EXPECT_LE(H.Bytes(), 12u);
+  ASSERT_TRUE(H.Pop(B));
+  EXPECT_EQ(B, A);
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+// Breakpoints and stepping back in the main window, driven by keys and clicks.
+#include "gui_main.h"
+#include "script_fixture.h"
+#include "ui/dbgview/dbg_form.h"
+#include "ui/widgets/editor_gutter.h"
+#include "ui/widgets/led.h"
+
+#include <QEnterEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QSlider>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+class BackActionsTest : public ScriptTest {
+protected:
+  std::unique_ptr<TDbgForm> Form;
+
+  void Open(const std::vector<std::string> &Lines) {
+    Make();
+    Form = std::make_unique<TDbgForm>(*W);
+    W->AttachDbgForm(Form.get());
+    Editor().SetLines(Lines);
+    W->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+    Editor().setFocus();
+  }
+  void TearDown() override {
+    W.reset();
+    Form.reset();
+  }
+  void Key(QKeyCombination K) {
+    Update();
+    QTest::keyClick(&Editor(), K.key(), K.keyboardModifiers());
+  }
+  void ClickMarks(int Line) {
+    auto *Gutter = Editor().findChild<TEditorGutter *>();
+    const QTextCursor C(Editor().document()->findBlockByNumber(Line - 1));
+    QTest::mouseClick(Gutter, Qt::LeftButton, {}, {4, Editor().cursorRect(C).center().y()});
+  }
+  // Lets the run timer tick until it stops; bounded so a fault fails instead of hanging.
+  void RunOut() {
+    for (int I = 0; I < 100000 && W->RunTimer->isActive(); I++)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  QColor Led(int I) const {
+    return qobject_cast<TLed *>(Form->LedPanel->children().at(I))->OffColor();
+  }
+  std::vector<bool> Enabled() {
+    Update();
+    return {W->ActStepBack->isEnabled(), W->ActRunBack->isEnabled(),
+            W->ActToggleBreakpoint->isEnabled(), W->ActClearBreakpoints->isEnabled()};
+  }
+};
+
+TEST_F(BackActionsTest, F5AndAClickInTheGutterToggleBreakpointsInBothModes) {
+  Open({"V0+01", "V1+01", "V2+01", "X"});
+  Editor().SetCaretRow(2);
+  Key(Qt::Key_F5);
+  ClickMarks(3);
+  EXPECT_EQ(Editor().BreakpointLines(), (std::vector<int>{2, 3}));
+  W->ActDbgStartStop->Execute();
+  Editor().SetCaretRow(2);
+  Key(Qt::Key_F5);
+  EXPECT_EQ(Editor().BreakpointLines(), std::vector<int>{3});
+  ClickMarks(1);
+  EXPECT_EQ(Editor().BreakpointLines(), (std::vector<int>{1, 3}));
+  EXPECT_FALSE(Editor().Modified());
+  W->ActClearBreakpoints->Execute();
+  EXPECT_TRUE(Editor().BreakpointLines().empty());
+  EXPECT_FALSE(Editor().Modified());
+  Update();
+  EXPECT_FALSE(W->ActSave->isEnabled());
+}
+
+TEST_F(BackActionsTest, BreakpointsFollowTypedLinesAndGoWithADeletedLine) {
+  Open({"a", "b", "c", "d"});
+  ClickMarks(2);
+  ClickMarks(4);
+  Editor().SetCaretRow(2);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Editor().BreakpointLines(), (std::vector<int>{3, 5}));
+  Editor().SetCaretRow(3);
+  Key(Qt::SHIFT | Qt::Key_Down);
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(Editor().Lines(), (std::vector<std::string>{"a", "", "c", "d"}));
+  EXPECT_EQ(Editor().BreakpointLines(), std::vector<int>{4});
+}
+
+TEST_F(BackActionsTest, RunStopsAtEachBreakpointAndRunBackReturnsToOne) {
+  Open({"V0+01", "V1+01", "V2+01", "V3+01", "RST", "X"});
+  W->RunSpeed->setValue(4);
+  ClickMarks(2);
+  ClickMarks(4);
+  W->ActDbgStartStop->Execute();
+  Key(Qt::Key_F10);
+  RunOut();
+  EXPECT_EQ(W->CurStr, 2);
+  Key(Qt::Key_F10);
+  RunOut();
+  EXPECT_EQ(W->CurStr, 4);
+  EXPECT_EQ(Editor().CaretRow(), 4);
+  Key(Qt::Key_F8);
+  Key(Qt::Key_F8);
+  ASSERT_EQ(W->CurStr, 1);
+  Key(Qt::SHIFT | Qt::Key_F10);
+  RunOut();
+  EXPECT_EQ(W->CurStr, 4);
+  EXPECT_EQ(W->CurV[3], 0);
+  EXPECT_EQ(Editor().CaretRow(), 4);
+  EXPECT_TRUE(W->DbgMode);
+}
+
+TEST_F(BackActionsTest, StepBackBringsBackTheWatchWindowAndTheLedRow) {
+  Open({"CLR PC=FF0000 PM=00 V0=11 PNT", "PC=00FF00 PM=00 V0=22 PNT", "PC=0000FF", "X"});
+  W->ActDbgStartStop->Execute();
+  Key(Qt::Key_F8);
+  const QColor Red = Led(0);
+  const QString Label = Form->ValColor->text();
+  ASSERT_EQ(Label, "FF0000");
+  Key(Qt::Key_F8);
+  ASSERT_NE(Led(0), Red);
+  ASSERT_EQ(Form->ValColor->text(), "00FF00");
+  Key(Qt::SHIFT | Qt::Key_F8);
+  EXPECT_EQ(Led(0), Red);
+  EXPECT_EQ(Form->ValColor->text(), Label);
+  EXPECT_EQ(W->CurV[0], 0x11);
+  EXPECT_EQ(W->CurStr, 2);
+  EXPECT_EQ(Editor().CaretRow(), 2);
+  Key(Qt::SHIFT | Qt::Key_F8);
+  EXPECT_EQ(Led(0), QColor(Qt::black));
+  EXPECT_EQ(Editor().CaretRow(), 1);
+}
+
+TEST_F(BackActionsTest, ShiftF8DuringARunPausesAndStepsBack) {
+  Open({"V0+01", "V1+01", "V2+01", "RST", "X"});
+  W->RunSpeed->setValue(0);
+  W->ActDbgStartStop->Execute();
+  Key(Qt::Key_F10);
+  W->RunTimerTimer();
+  W->RunTimerTimer();
+  ASSERT_TRUE(W->RunTimer->isActive());
+  EXPECT_EQ(Enabled(), (std::vector<bool>{true, false, true, true}));
+  Key(Qt::SHIFT | Qt::Key_F8);
+  EXPECT_FALSE(W->RunTimer->isActive());
+  EXPECT_EQ(W->CurStr, 2);
+  EXPECT_EQ(W->CurV[1], 0);
+}
+
+TEST_F(BackActionsTest, StepBackNeedsDebugModeAndAHistory) {
+  Open({"V0+01", "V1+01", "X"});
+  EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, true, true}));
+  W->ActDbgStartStop->Execute();
+  EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, true, true}));
+  Key(Qt::Key_F8);
+  EXPECT_EQ(Enabled(), (std::vector<bool>{true, true, true, true}));
+  Key(Qt::SHIFT | Qt::Key_F8);
+  EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, true, true}));
+  Key(Qt::Key_F8);
+  W->ActDbgStartStop->Execute();
+  EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, true, true}));
+}
+
+TEST_F(BackActionsTest, NewActionsFollowTheDebugMenuAndStepBackFollowsStepOnTheToolbar) {
+  Open({"X"});
+  const QList<QAction *> Items = W->MenuDebug->actions();
+  ASSERT_EQ(Items.size(), 11);
+  EXPECT_TRUE(Items[5]->isSeparator());
+  EXPECT_EQ(Items[6], W->ActStepBack);
+  EXPECT_EQ(Items[7], W->ActRunBack);
+  EXPECT_TRUE(Items[8]->isSeparator());
+  EXPECT_EQ(Items[9], W->ActToggleBreakpoint);
+  EXPECT_EQ(Items[10], W->ActClearBreakpoints);
+  const QList<QAction *> Bar = W->ToolBar->actions();
+  EXPECT_EQ(Bar.indexOf(W->ActStepBack), Bar.indexOf(W->ActDbgStep) + 1);
+  EXPECT_FALSE(W->ActStepBack->icon().isNull());
+  EXPECT_EQ(W->ActStepBack->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F8));
+  EXPECT_EQ(W->ActRunBack->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F10));
+  EXPECT_EQ(W->ActToggleBreakpoint->shortcut(), QKeySequence(Qt::Key_F5));
+
+  QWidget *Button = W->ToolBar->widgetForAction(W->ActStepBack);
+  QEnterEvent E(QPointF(1, 1), QPointF(1, 1), Button->mapToGlobal(QPointF(1, 1)));
+  QApplication::sendEvent(Button, &E);
+  EXPECT_EQ(W->StatusPanel[1]->text(), "Return to the state before the last step");
+  W->MenuDebug->popup(W->mapToGlobal(QPoint(0, 0)));
+  emit W->MenuDebug->hovered(W->ActToggleBreakpoint);
+  W->MenuDebug->hide();
+  EXPECT_EQ(W->StatusPanel[1]->text(), "Set or remove a breakpoint on the current line");
+}
+
+} // namespace
+
+ZS_GUI_TEST_MAIN

@@ -1,7 +1,5 @@
 #include "cli/host.h"
 
-#include "engine/led.h"
-
 #include <algorithm>
 
 std::string TLinesEditor::LineText(int Index) const {
@@ -11,13 +9,6 @@ std::string TLinesEditor::LineText(int Index) const {
 
 void TLinesEditor::SetCaretRow(int Row) {
   Caret = std::clamp(Row, 1, std::max(1, LineCount()));
-}
-
-TFrame LedFrame(const TScriptMachine &M) {
-  TFrame Frame;
-  for (int I = 0; I < cTotalPix; I++)
-    Frame[I] = AddBright(M.Pixel[I].Color, M.Pixel[I].Bright);
-  return Frame;
 }
 
 TCliHost::TCliHost(TScriptLines Lines, int SpeedPosition) : Editor(std::move(Lines)) {

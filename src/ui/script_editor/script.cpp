@@ -1,6 +1,7 @@
 #include "ui/script_editor/script.h"
 
 #include "ui/script_editor/images.h"
+#include "ui/script_editor/live_output.h"
 #include "ui/widgets/action_list.h"
 #include "ui/widgets/code_editor.h"
 #include "ui/widgets/color_dialog.h"
@@ -93,6 +94,7 @@ TScript::TScript(const TScriptStart &Start)
 
   OpenDialog.Filter = "Zentrova script files|*.sc|Any files|*.*";
   FormCreate(Start.Args, Start.IniPath);
+  LiveOutput = new TLiveOutputControl(*this, Start.IniPath);
 }
 
 void TScript::CreateActions() {

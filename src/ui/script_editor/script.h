@@ -24,6 +24,7 @@ class TCompletionPopup;
 class TDbgForm;
 class THintRouter;
 class TIniPropStorage;
+class TLiveOutputControl;
 
 // The settings file, named like the executable with ".ini": beside the
 // executable when that folder can be written (a portable copy), else in the
@@ -62,6 +63,7 @@ public:
   QToolBar *ToolBar;
   QSlider *RunSpeed;
   QString ScriptFileName;
+  TLiveOutputControl *LiveOutput;
 
   void ActionListUpdate();
   void StatusShort(const QString &S);

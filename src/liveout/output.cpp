@@ -22,6 +22,15 @@ bool TLiveOutput::Start(const std::vector<TTarget> &Targets, std::string &Error)
 }
 
 void TLiveOutput::Stop() {
+  for (TStream &S : Streams)
+    if (S.Target.Protocol == TProtocol::E131 && S.Pacer.AnySent())
+      for (int I = 0; I < 3; I++) {
+        uint8_t &Seq = Sequence(S.Target);
+        Seq = NextSequence(S.Target.Protocol, Seq);
+        std::string Error;
+        S.Sender.Send(E131Packet(Source, S.Target.Universe, Seq, S.Target.Channel, Last, true),
+                      Error);
+      }
   Streams.clear();
   Shown.clear();
 }
@@ -55,7 +64,7 @@ bool TLiveOutput::Pending() const {
 // nothing; two in a row do.
 void TLiveOutput::Send(size_t Index) {
   TStream &S = Streams[Index];
-  uint8_t &Seq = Sequences[{S.Target.Protocol, DestinationHost(S.Target), S.Target.Universe}];
+  uint8_t &Seq = Sequence(S.Target);
   Seq = NextSequence(S.Target.Protocol, Seq);
   std::string Error;
   bool Ok = S.Sender.Send(FramePacket(S.Target, Source, Seq, Last), Error);
@@ -67,4 +76,8 @@ void TLiveOutput::Send(size_t Index) {
     S.Failing = false;
     if (OnStatus) OnStatus(Index, "");
   }
+}
+
+uint8_t &TLiveOutput::Sequence(const TTarget &T) {
+  return Sequences[{T.Protocol, DestinationHost(T), T.Universe}];
 }

@@ -14,9 +14,14 @@
 class TLiveOutput {
 public:
   explicit TLiveOutput(TSource Source, std::function<TTime()> Now = TClock::now);
+  ~TLiveOutput() { Stop(); }
+  TLiveOutput(const TLiveOutput &) = delete;
+  TLiveOutput &operator=(const TLiveOutput &) = delete;
 
   // Resolves and opens every target; on failure none is kept and Error names the target.
   bool Start(const std::vector<TTarget> &Targets, std::string &Error);
+  // Ends every E1.31 stream with three packets marked terminated, as the protocol asks, so that
+  // receivers drop the source and take the next run's sequence numbers from the start.
   void Stop();
   bool On() const { return !Streams.empty(); }
   const std::vector<TTarget> &Targets() const { return Shown; }
@@ -43,6 +48,7 @@ private:
   };
 
   void Send(size_t Index);
+  uint8_t &Sequence(const TTarget &T);
 
   TSource Source;
   std::function<TTime()> Now;

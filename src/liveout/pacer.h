@@ -21,6 +21,7 @@ public:
   // sent for the keep-alive time.
   bool Poll(TTime Now);
   bool Pending() const { return Waiting; }
+  bool AnySent() const { return Started; }
   // When Poll next has something to send; TTime::max() before the first frame.
   TTime NextDue() const;
 

@@ -57,7 +57,7 @@ std::array<uint8_t, cChannelsPerFrame> FrameChannels(const TFrame &Frame) {
 
 // Root layer at 0, framing layer at 38, DMP layer at 115, slot data at 126.
 TBytes E131Packet(const TSource &Source, int Universe, uint8_t Sequence, int Channel,
-                  const TFrame &Frame) {
+                  const TFrame &Frame, bool Terminated) {
   const int Slots = Channel - 1 + cChannelsPerFrame;
   TBytes B(126 + size_t(Slots), 0);
   Put16(B, 0, 0x0010); // preamble size; post-amble size stays 0
@@ -68,8 +68,9 @@ TBytes E131Packet(const TSource &Source, int Universe, uint8_t Sequence, int Cha
   PutFlagsLength(B, 38);
   Put32(B, 40, 0x00000002); // VECTOR_E131_DATA_PACKET
   std::memcpy(&B[44], Source.Name.data(), std::min<size_t>(Source.Name.size(), 63));
-  B[108] = 100; // priority; synchronization address 0 and options 0 follow
+  B[108] = 100; // priority; synchronization address 0 follows
   B[111] = Sequence;
+  B[112] = Terminated ? 0x40 : 0; // options: Stream_Terminated
   Put16(B, 113, unsigned(Universe));
   PutFlagsLength(B, 115);
   B[117] = 0x02;                      // VECTOR_DMP_SET_PROPERTY

@@ -23,9 +23,10 @@ struct TSource {
 // Red, green and blue of LED 0, then LED 1, ...
 std::array<uint8_t, cChannelsPerFrame> FrameChannels(const TFrame &Frame);
 
-// Slots 1..Channel+95 of the universe, the frame's channels from Channel on.
+// Slots 1..Channel+95 of the universe, the frame's channels from Channel on. Terminated marks
+// one of the last packets of the stream, after which receivers forget the source.
 TBytes E131Packet(const TSource &Source, int Universe, uint8_t Sequence, int Channel,
-                  const TFrame &Frame);
+                  const TFrame &Frame, bool Terminated = false);
 // Same slots, padded to an even count as ArtDmx requires.
 TBytes ArtDmxPacket(int Universe, uint8_t Sequence, int Channel, const TFrame &Frame);
 // The 96 bytes at offset 0 of the display, pushed at once.

@@ -80,6 +80,7 @@ struct TDmx {
   std::vector<uint8_t> Cid;
   std::string SourceName;
   int Priority = -1;
+  bool Terminated = false;
 };
 
 inline TDmx DecodeE131(const TDatagram &D) {
@@ -110,7 +111,8 @@ inline TDmx DecodeE131(const TDatagram &D) {
   R.Priority = D[108];
   Check(Be16(D, 109) == 0, "synchronization address");
   R.Sequence = D[111];
-  Check(D[112] == 0, "options");
+  R.Terminated = D[112] & 0x40;
+  Check((D[112] & ~0x40) == 0, "options other than Stream_Terminated");
   R.Universe = int(Be16(D, 113));
   // DMP layer
   Check(Be16(D, 115) >> 12 == 0x7, "DMP flags");

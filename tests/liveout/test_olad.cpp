@@ -1,5 +1,6 @@
 // Plays a script with zscript run --output towards a real olad with only its E1.31 plugin and
 // compares what olad recorded in the universe with the frames zscript printed.
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -243,18 +244,29 @@ TEST_F(OladTest, RecordsTheFramesZscriptPlays) {
   std::string Script = Dir + "/light.sc";
   std::ofstream(Script) << "CLR\nPC=FF8040 PB=FF\nRPT\nGB=00 PM=V0 PNT\nV0+01 LV0<20\n"
                            "GC=102030 GB=C8 PNT\n\n";
-  std::string Printed =
-      Output(std::string(ZSCRIPT_PATH) + " run --speed 3 --output e131://127.0.0.1/" +
-                 std::to_string(cUniverse) + " '" + Script + "' 2>&1",
-             Status);
-  ASSERT_EQ(Status, 0) << Printed;
+  // A short run first: receivers remember a source's last sequence number, and drop a second
+  // run's packets that fall within 20 below it unless the first run ended its stream.
+  std::string First = Dir + "/first.sc";
+  std::ofstream(First) << "CLR\nPB=FF PC=0000FF PM=00 PNT\nPC=00FF00 PM=01 PNT\nPC=FFFFFF PM=02 "
+                          "PNT\n\n";
+  std::string Printed[2];
+  for (int Run = 0; Run < 2; Run++) {
+    Printed[Run] = Output(std::string(ZSCRIPT_PATH) + " run --speed 3 --output e131://127.0.0.1/" +
+                              std::to_string(cUniverse) + " '" + (Run ? Script : First) + "' 2>&1",
+                          Status);
+    ASSERT_EQ(Status, 0) << Printed[Run];
+  }
   std::this_thread::sleep_for(200ms);
   Recorder.Stop();
   Olad.Stop();
 
-  std::vector<TChannels> Sent = WithoutRepeats(PrintedFrames(Printed));
+  std::vector<TChannels> Second = PrintedFrames(Printed[1]);
+  std::vector<TChannels> Sent = WithoutRepeats(PrintedFrames(Printed[0] + Printed[1]));
   std::vector<TChannels> Got = WithoutRepeats(RecordedFrames(ReadFile(Show), cUniverse));
-  ASSERT_EQ(Sent.size(), 33u) << Printed;
+  ASSERT_EQ(Second.size(), 33u) << Printed[1];
+  ASSERT_EQ(Sent.size(), 36u);
+  EXPECT_NE(std::find(Got.begin(), Got.end(), Second.front()), Got.end())
+      << "the second run's first frame reached olad";
   ASSERT_FALSE(Got.empty()) << ReadFile(Dir + "/olad.log");
   EXPECT_EQ(Got.back(), Sent.back()) << "the universe ends on the LED row's last colours";
   // Every frame olad got is one zscript printed, in order; the period may drop a few.
@@ -264,7 +276,7 @@ TEST_F(OladTest, RecordsTheFramesZscriptPlays) {
       I++;
     ASSERT_LT(I, Sent.size()) << "olad got a frame zscript never printed, or out of order";
   }
-  EXPECT_GE(Got.size(), Sent.size() / 2) << "most frames at 10 ms a tick come through";
+  EXPECT_GE(Got.size(), Sent.size() * 8 / 10) << "most frames at 10 ms a tick come through";
 }
 
 } // namespace

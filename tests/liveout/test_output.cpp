@@ -167,6 +167,31 @@ TEST_F(LiveOutputTest, SendErrorsAreReportedOnceUntilSendsWorkAgain) {
   EXPECT_FALSE(Back.Drain().empty());
 }
 
+TEST_F(LiveOutputTest, StoppingEndsEachE131StreamWithThreeTerminatedPackets) {
+  TLoopbackReceiver E131, Ddp;
+  Start({Target("e131://127.0.0.1:" + std::to_string(E131.Port) + "/9"),
+         Target("ddp://127.0.0.1:" + std::to_string(Ddp.Port))});
+  TFrame F = KnownFrames()[1];
+  Live.Push(F);
+  auto First = E131.Receive();
+  ASSERT_TRUE(First);
+  EXPECT_FALSE(DecodeE131(*First).Terminated);
+  int Seq = DecodeE131(*First).Sequence;
+  Ddp.Drain();
+  Live.Stop();
+  std::vector<TDatagram> Got = E131.Drain();
+  ASSERT_EQ(Got.size(), 3u);
+  for (const TDatagram &D : Got) {
+    TDmx E = DecodeE131(D);
+    EXPECT_EQ(E.Error, "");
+    EXPECT_TRUE(E.Terminated);
+    EXPECT_EQ(E.Sequence, ++Seq);
+    EXPECT_EQ(std::vector<uint8_t>(E.Slots.begin(), E.Slots.end()), RgbOf(F));
+  }
+  EXPECT_TRUE(Ddp.Drain().empty()) << "DDP has no streams to end";
+  EXPECT_FALSE(Live.On());
+}
+
 TEST_F(LiveOutputTest, AnUnknownHostStopsTheStartAndNamesTheTarget) {
   std::string Error;
   EXPECT_FALSE(Live.Start({Target("ddp://no-such-host.invalid")}, Error));

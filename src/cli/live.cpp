@@ -33,10 +33,10 @@ bool StartOutput(const TOutputOptions &O, TLiveOutput &Live, std::string &Error)
   }
   if (Targets.empty()) return true;
   auto Told = std::make_shared<std::vector<bool>>(Targets.size());
-  Live.OnStatus = [&Live, Told](size_t I, const std::string &Message) {
+  Live.OnStatus = [Urls = O.Urls, Told](size_t I, const std::string &Message) {
     if (Message.empty() || (*Told)[I]) return;
     (*Told)[I] = true;
-    std::cerr << "zscript: live output " << TargetUrl(Live.Targets()[I]) << ": " << Message << '\n';
+    std::cerr << "zscript: live output " << Urls[I] << ": " << Message << '\n';
   };
   return Live.Start(Targets, Error);
 }

@@ -17,7 +17,6 @@ bool TLiveOutput::Start(const std::vector<TTarget> &Targets, std::string &Error)
     Opened.push_back({T, std::move(Sender), TPacer(std::chrono::milliseconds(T.PeriodMs))});
   }
   Streams = std::move(Opened);
-  Shown = Targets;
   return true;
 }
 
@@ -32,7 +31,6 @@ void TLiveOutput::Stop() {
                       Error);
       }
   Streams.clear();
-  Shown.clear();
 }
 
 void TLiveOutput::Push(const TFrame &Frame) {

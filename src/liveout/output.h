@@ -24,7 +24,6 @@ public:
   // receivers drop the source and take the next run's sequence numbers from the start.
   void Stop();
   bool On() const { return !Streams.empty(); }
-  const std::vector<TTarget> &Targets() const { return Shown; }
 
   // A frame reached the LED row.
   void Push(const TFrame &Frame);
@@ -53,7 +52,6 @@ private:
   TSource Source;
   std::function<TTime()> Now;
   std::vector<TStream> Streams;
-  std::vector<TTarget> Shown;
   // One count a universe a receiver sees, shared by targets that differ only in the channel.
   std::map<std::tuple<TProtocol, std::string, int>, uint8_t> Sequences;
   TFrame Last = {};

@@ -1,5 +1,5 @@
-// Plays a script with zscript run --output towards a real olad with only its E1.31 plugin and
-// compares what olad recorded in the universe with the frames zscript printed.
+// zscript run --output end to end: towards a real olad with only its E1.31 plugin, comparing
+// what olad recorded in the universe with the frames zscript printed; and its send errors.
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -277,6 +277,43 @@ TEST_F(OladTest, RecordsTheFramesZscriptPlays) {
     ASSERT_LT(I, Sent.size()) << "olad got a frame zscript never printed, or out of order";
   }
   EXPECT_GE(Got.size(), Sent.size() * 8 / 10) << "most frames at 10 ms a tick come through";
+}
+
+TEST(RunOutput, SendErrorsAreOneLineEachOnStderrAndTheRunGoesOn) {
+  int Port;
+  {
+    int Fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in A = {};
+    A.sin_family = AF_INET;
+    A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t Len = sizeof A;
+    ASSERT_EQ(bind(Fd, reinterpret_cast<sockaddr *>(&A), Len), 0);
+    getsockname(Fd, reinterpret_cast<sockaddr *>(&A), &Len);
+    Port = ntohs(A.sin_port);
+    close(Fd); // nothing listens there now
+  }
+  char Template[] = "/tmp/zscript-run-XXXXXX";
+  ASSERT_NE(mkdtemp(Template), nullptr);
+  std::string Dir = Template, Script = Dir + "/chase.sc", Errors = Dir + "/stderr";
+  std::ofstream(Script) << "CLR\nPC=FF8040 PB=FF\nRPT\nGB=00 PM=V0 PNT\nV0+01 LV0<20\n\n";
+  std::string E131 = "e131://127.0.0.1:" + std::to_string(Port) + "/1";
+  std::string Ddp = "ddp://127.0.0.1:" + std::to_string(Port);
+  int Status = 0;
+  std::string Printed =
+      Output(std::string(ZSCRIPT_PATH) + " run --fast --output-period 0 --output " + E131 +
+                 " --output " + Ddp + " '" + Script + "' 2>" + Errors,
+             Status);
+  EXPECT_EQ(Status, 0);
+  EXPECT_EQ(PrintedFrames(Printed).size(), 32u) << "every frame is printed all the same";
+  EXPECT_EQ(ReadFile(Errors), "zscript: live output " + E131 + ": Connection refused\n" +
+                                  "zscript: live output " + Ddp + ": Connection refused\n");
+
+  std::string Unknown = Output(std::string(ZSCRIPT_PATH) +
+                                   " run --output ddp://no-such-host.invalid '" + Script + "' 2>&1",
+                               Status);
+  EXPECT_EQ(WEXITSTATUS(Status), 2);
+  EXPECT_EQ(Unknown.rfind("zscript: ddp://no-such-host.invalid: cannot resolve", 0), 0u) << Unknown;
+  std::system(("rm -rf '" + Dir + "'").c_str());
 }
 
 } // namespace

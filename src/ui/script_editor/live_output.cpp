@@ -56,16 +56,28 @@ TLiveOutputControl::TLiveOutputControl(TScript &Window, const QString &IniPath)
   Storage->SetFileName(IniPath);
   Storage->AddInt(
       "Enabled", [this] { return int(Current.Enabled); },
-      [this](int V) { Used = true, Current.Enabled = V != 0; });
+      [this](int V) {
+        Used = true;
+        Current.Enabled = V != 0;
+      });
   Storage->AddText(
       "Target", [this] { return Current.Url; },
-      [this](const QString &V) { Used = true, Current.Url = V; });
+      [this](const QString &V) {
+        Used = true;
+        Current.Url = V;
+      });
   Storage->AddInt(
       "PeriodMs", [this] { return Current.PeriodMs; },
-      [this](int V) { Used = true, Current.PeriodMs = std::clamp(V, 0, 1000); });
+      [this](int V) {
+        Used = true;
+        Current.PeriodMs = std::clamp(V, 0, 1000);
+      });
   Storage->AddText(
       "Cid", [this] { return QString::fromStdString(CidText(Cid)); },
-      [this](const QString &V) { Used = true, ParseCid(V.toStdString(), Cid); });
+      [this](const QString &V) {
+        Used = true;
+        ParseCid(V.toStdString(), Cid);
+      });
   // An unreadable file is reported by the main window's own settings.
   Storage->Restore(nullptr);
 

@@ -1,6 +1,8 @@
 // Times the watch window against the 1 ms run timer: bare timer ticks per
 // second, auto-run ticks per second with the window shown, and one refresh.
 // --history-off runs without recording the history of steps, to compare.
+// With --output URL also auto-run with frames going to that live output target
+// against auto-run without, in alternating half seconds.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -14,6 +16,7 @@
 #include "debugger/debugger.h"
 #include "ui/dbgview/dbg_form.h"
 #include "ui/script_editor/dbg_services.h"
+#include "ui/script_editor/live_output.h"
 #include "ui/widgets/string_grid.h"
 
 namespace {
@@ -104,6 +107,31 @@ int main(int argc, char **argv) {
   RunFor(cRunMs);
   const double Run = TicksPerSecond(Ticks, Clock);
   Debugger.ActDbgStopExecute();
+
+  if (argc == 3 && std::string(argv[1]) == "--output") {
+    TLiveFeed Feed(Debugger, {"bench_watch", InstallationCid("bench_watch")});
+    TTarget Target;
+    std::string Error;
+    if (!ParseTarget(argv[2], Target, Error) || !Feed.Start(Target, Error)) {
+      std::fprintf(stderr, "bench_watch: %s\n", Error.c_str());
+      return 2;
+    }
+    double Rate[2] = {};
+    for (int Round = 0; Round < 8; Round++)
+      for (bool On : {false, true}) {
+        View.SetFeed(On ? &Feed : nullptr);
+        Ticks = 0;
+        Clock.start();
+        Debugger.ActAutoRunExecute();
+        RunFor(500);
+        Rate[On] += TicksPerSecond(Ticks, Clock) / 8;
+        Debugger.ActDbgStopExecute();
+      }
+    View.SetFeed(nullptr);
+    std::printf("auto-run, output off:   %8.1f ticks/s\n", Rate[0]);
+    std::printf("auto-run, output on:    %8.1f ticks/s (%.1f%% of off, goal >= 98%%) to %s\n",
+                Rate[1], 100 * Rate[1] / Rate[0], argv[2]);
+  }
 
   const double Refresh = MeanMs([&] { Form.UpdateDbg(); });
   QImage Image(Form.size(), QImage::Format_RGB32);

@@ -1,6 +1,5 @@
 #include "cli/host.h"
 
-#include "engine/led.h"
 #include "scriptfile/file_io.h"
 
 #include <algorithm>
@@ -17,13 +16,6 @@ void TLinesEditor::SetCaretRow(int Row) {
 
 void TLinesEditor::ToggleBreakpoint(int Line) {
   if (!Breakpoints.erase(Line)) Breakpoints.insert(Line);
-}
-
-TFrame LedFrame(const TScriptMachine &M) {
-  TFrame Frame;
-  for (int I = 0; I < cTotalPix; I++)
-    Frame[I] = AddBright(M.Pixel[I].Color, M.Pixel[I].Bright);
-  return Frame;
 }
 
 TCliHost::TCliHost(TScriptLines Lines, int SpeedPosition) : Editor(std::move(Lines)) {

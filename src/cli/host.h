@@ -3,6 +3,7 @@
 #pragma once
 
 #include "debugger/debugger.h"
+#include "engine/led.h"
 #include "scriptfile/scriptfile.h"
 
 #include <array>
@@ -51,11 +52,6 @@ public:
 
   int Position() const override { return Pos; }
 };
-
-// The 32 LED colours of one frame, brightness applied.
-using TFrame = TLedRow;
-
-TFrame LedFrame(const TScriptMachine &M);
 
 class TCliHost : public TScriptDebugger, private IDbgView {
 public:

@@ -1,6 +1,7 @@
 // zscript run: auto-run on the terminal, one line of 32 cells per frame.
 #include "cli/commands.h"
 #include "cli/host.h"
+#include "cli/live.h"
 #include "cli/output.h"
 
 #include <cerrno>
@@ -22,6 +23,7 @@ struct TRunOptions {
   int64_t MaxTicks = std::numeric_limits<int64_t>::max();
   uint32_t Seed = std::random_device{}();
   std::string File;
+  TOutputOptions Output;
 };
 
 volatile std::sig_atomic_t Interrupted = 0;
@@ -73,9 +75,12 @@ int Run(const TRunOptions &O) {
   TCliHost H(std::move(Lines), O.Speed);
   H.Seed(O.Seed);
   bool Colour = ColourTerminal();
-  H.OnFrame = [Colour](const TFrame &F) {
+  TLiveOutput Live({"zscript", InstallationCid("zscript")});
+  if (!StartOutput(O.Output, Live, Error)) return Fail(Error);
+  H.OnFrame = [Colour, &Live](const TFrame &F) {
     PutOut(FrameLine(F, Colour));
     FlushOut();
+    Live.Push(F);
   };
   CatchInterrupt();
   H.DebugMode(true);
@@ -84,7 +89,9 @@ int Run(const TRunOptions &O) {
     if (!O.Fast) Pause(H.Timer.Interval);
     if (Interrupted) break;
     H.RunTimerTimer();
+    Live.Poll();
   }
+  FinishOutput(Live, Interrupted);
   if (Interrupted && Colour) PutOut("\x1b[0m\n");
   return 0;
 }
@@ -105,6 +112,7 @@ void AddRunCommand(CLI::App &Root, TCommand &Chosen) {
       ->check(CLI::Range(int64_t(0), std::numeric_limits<int64_t>::max()).description(""));
   Sub->add_option("--seed", O->Seed, "Seed for RD and RP (default: a fresh random seed)")
       ->type_name("S");
+  AddOutputOptions(Sub, O->Output);
   Sub->add_option("FILE", O->File, "Script file (.sc)")->required();
   Sub->footer(R"(Each frame pushed to the LED row is printed as one line: on a colour terminal
 32 coloured cells, otherwise 32 colours RRGGBB separated by spaces. Every tick

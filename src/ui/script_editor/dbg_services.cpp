@@ -1,6 +1,7 @@
 #include "ui/script_editor/dbg_services.h"
 
 #include "ui/dbgview/dbg_form.h"
+#include "ui/script_editor/live_output.h"
 #include "ui/widgets/code_editor.h"
 
 #include <QSlider>
@@ -59,6 +60,7 @@ void TViewService::UpdateDbg() {
 }
 void TViewService::WaitDbg() {
   Form->WaitDbg();
+  if (Feed) Feed->FramePushed();
 }
 void TViewService::SetVisible(bool Visible) {
   Form->setVisible(Visible);

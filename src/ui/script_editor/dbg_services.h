@@ -7,6 +7,7 @@ class QSlider;
 class QTimer;
 class TCodeEditor;
 class TDbgForm;
+class TLiveFeed;
 
 class TEditorService : public IDbgEditor {
 public:
@@ -52,7 +53,10 @@ public:
   void WaitDbg() override;
   void SetVisible(bool Visible) override;
   void ShowLeds(const TLedRow &Leds) override;
+  // Frames pushed to the LED row also go to the live output.
+  void SetFeed(TLiveFeed *Feed) { this->Feed = Feed; }
 
 private:
   TDbgForm *Form;
+  TLiveFeed *Feed = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/grammar.h"
 #include "ui/script_editor/images.h"
+#include "ui/script_editor/live_output.h"
 #include "ui/script_editor/script_highlighter.h"
 #include "ui/widgets/action_list.h"
 #include "ui/widgets/code_editor.h"
@@ -96,6 +97,7 @@ TScript::TScript(const TScriptStart &Start)
 
   OpenDialog.Filter = "Zentrova script files|*.sc|Any files|*.*";
   FormCreate(Start.Args, Start.IniPath);
+  LiveOutput = new TLiveOutputControl(*this, Start.IniPath);
 }
 
 void TScript::CreateActions() {

@@ -24,6 +24,7 @@ class TCompletionPopup;
 class TDbgForm;
 class THintRouter;
 class TIniPropStorage;
+class TLiveOutputControl;
 class TScriptHighlighter;
 
 // The settings file, named like the executable with ".ini": beside the
@@ -64,6 +65,7 @@ public:
   QToolBar *ToolBar;
   QSlider *RunSpeed;
   QString ScriptFileName;
+  TLiveOutputControl *LiveOutput;
 
   void ActionListUpdate();
   void StatusShort(const QString &S);

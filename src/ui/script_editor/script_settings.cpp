@@ -1,4 +1,5 @@
 #include "ui/dbgview/dbg_form.h"
+#include "ui/script_editor/live_output.h"
 #include "ui/script_editor/script.h"
 #include "ui/widgets/ini_prop_storage.h"
 
@@ -90,6 +91,7 @@ void TScript::CreatePropStorage(const QString &IniPath, bool Restore) {
 void TScript::AttachDbgForm(TDbgForm *Form) {
   ViewService = std::make_unique<TViewService>(Form);
   BindView(ViewService.get());
+  ViewService->SetFeed(LiveOutput->Feed());
   connect(Form, &QObject::destroyed, this, [this] { BindView(nullptr); });
   // The watch window never keeps the program running on its own.
   Form->setAttribute(Qt::WA_QuitOnClose, false);

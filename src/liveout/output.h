@@ -1,0 +1,58 @@
+// Live output: every frame that reaches the LED row goes to each target, paced per target.
+#pragma once
+
+#include "liveout/pacer.h"
+#include "liveout/packets.h"
+#include "liveout/udp.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+class TLiveOutput {
+public:
+  explicit TLiveOutput(TSource Source, std::function<TTime()> Now = TClock::now);
+  ~TLiveOutput() { Stop(); }
+  TLiveOutput(const TLiveOutput &) = delete;
+  TLiveOutput &operator=(const TLiveOutput &) = delete;
+
+  // Resolves and opens every target; on failure none is kept and Error names the target.
+  bool Start(const std::vector<TTarget> &Targets, std::string &Error);
+  // Ends every E1.31 stream with three packets marked terminated, as the protocol asks, so that
+  // receivers drop the source and take the next run's sequence numbers from the start.
+  void Stop();
+  bool On() const { return !Streams.empty(); }
+
+  // A frame reached the LED row.
+  void Push(const TFrame &Frame);
+  // Sends what has become due: frames held back by the period, keep-alive repeats.
+  void Poll();
+  // The earliest moment Poll has something to send; TTime::max() when nothing will be.
+  TTime NextDue() const;
+  // Whether some target still holds a frame back.
+  bool Pending() const;
+
+  // A target's sends started failing (Error says why) or work again (Error empty).
+  std::function<void(size_t Target, const std::string &Error)> OnStatus;
+
+private:
+  struct TStream {
+    TTarget Target;
+    TUdpSender Sender;
+    TPacer Pacer;
+    bool Failing = false;
+    int Successes = 0; // sends in a row that went out since the last failure
+  };
+
+  void Send(size_t Index);
+  uint8_t &Sequence(const TTarget &T);
+
+  TSource Source;
+  std::function<TTime()> Now;
+  std::vector<TStream> Streams;
+  // One count a universe a receiver sees, shared by targets that differ only in the channel.
+  std::map<std::tuple<TProtocol, std::string, int>, uint8_t> Sequences;
+  TFrame Last = {};
+};

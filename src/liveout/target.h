@@ -1,0 +1,42 @@
+// Where frames go: a protocol, a receiver and the place of 96 channels in a universe,
+// written as a URL the editor and the command line share.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum class TProtocol { E131, ArtNet, Ddp };
+
+constexpr int cChannelsPerFrame = 96; // 32 LEDs of red, green and blue
+constexpr int cUniverseSize = 512;
+constexpr int cDefaultPeriodMs = 10;
+
+struct TTarget {
+  TProtocol Protocol = TProtocol::E131;
+  std::string Host; // empty for E1.31: the universe's multicast group
+  int Port = 0;     // 0: the protocol's port
+  int Universe = 1;
+  int Channel = 1;                 // first of the 96, 1-based
+  int PeriodMs = cDefaultPeriodMs; // at most one frame per period
+  friend bool operator==(const TTarget &, const TTarget &) = default;
+};
+
+// Parses e131://HOST[:PORT][/UNIVERSE[/CHANNEL]], artnet://HOST[:PORT][/UNIVERSE[/CHANNEL]]
+// or ddp://HOST[:PORT]; false with Error saying what is wrong.
+bool ParseTarget(std::string_view Url, TTarget &Target, std::string &Error);
+// The shortest URL that parses back to Target, its period aside.
+std::string TargetUrl(const TTarget &Target);
+
+const char *ProtocolScheme(TProtocol P);
+int DefaultPort(TProtocol P);
+int DefaultUniverse(TProtocol P);
+int MinUniverse(TProtocol P);
+int MaxUniverse(TProtocol P);
+// Whether the URL carries a universe and a start channel.
+bool HasUniverse(TProtocol P);
+// The highest start channel that leaves room for the 96 channels.
+constexpr int cMaxStartChannel = cUniverseSize - cChannelsPerFrame + 1;
+
+// The host frames really go to: the E1.31 multicast group 239.255.hi.lo when Host is empty.
+std::string DestinationHost(const TTarget &Target);
+int DestinationPort(const TTarget &Target);

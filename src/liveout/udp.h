@@ -1,0 +1,24 @@
+// A send-only UDP socket towards one receiver, resolved once when it opens.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TUdpSender {
+public:
+  TUdpSender() = default;
+  TUdpSender(TUdpSender &&Other) noexcept;
+  TUdpSender &operator=(TUdpSender &&Other) noexcept;
+  ~TUdpSender();
+
+  // Resolves Host and aims the socket at Host:Port; false with Error on failure.
+  bool Open(const std::string &Host, int Port, std::string &Error);
+  void Close();
+  // Never blocks; false with Error when the datagram could not go out. A refusal or an
+  // unreachable host reported by the network shows on the send after the one it answers.
+  bool Send(const std::vector<uint8_t> &Packet, std::string &Error);
+
+private:
+  int Fd = -1;
+};

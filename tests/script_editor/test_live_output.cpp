@@ -1,0 +1,182 @@
+#include "gui_main.h"
+#include "liveout/receivers.h"
+#include "script_fixture.h"
+#include "ui/dbgview/dbg_form.h"
+#include "ui/script_editor/live_output.h"
+#include "ui/script_editor/live_output_dialog.h"
+#include "ui/widgets/led.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+
+namespace {
+
+class LiveOutputTest : public ScriptTest {
+protected:
+  TDbgForm *Form = nullptr;
+
+  void MakeWithForm() {
+    Make();
+    Form = new TDbgForm(*W);
+    W->AttachDbgForm(Form);
+  }
+  void TearDown() override { delete Form; }
+  QLabel &Panel() const { return *W->LiveOutput->Panel; }
+  // Auto-runs the script at 1 ms a tick to its end, then lets held-back frames out.
+  void RunToEnd(std::vector<std::string> Lines) {
+    Editor().SetLines(Lines);
+    W->RunSpeed->setValue(4);
+    W->ActDbgStartStop->Execute();
+    W->ActAutoRun->Execute();
+    for (int I = 0; I < 100000 && W->DbgMode; I++)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QTest::qWait(40);
+  }
+  std::vector<uint8_t> LedRow() const {
+    std::vector<uint8_t> C;
+    for (QObject *Child : Form->LedPanel->children())
+      if (auto *Led = qobject_cast<TLed *>(Child))
+        C.insert(C.end(), {uint8_t(Led->OffColor().red()), uint8_t(Led->OffColor().green()),
+                           uint8_t(Led->OffColor().blue())});
+    return C;
+  }
+  static std::string Ddp(const TLoopbackReceiver &R) {
+    return "ddp://127.0.0.1:" + std::to_string(R.Port);
+  }
+};
+
+const std::vector<std::string> cChase = {
+    "CLR", "PC=FF8040 PB=FF", "RPT", "GB=00 PM=V0 PNT", "V0+01 LV0<20", "GC=102030 GB=C8 PNT", ""};
+
+TEST_F(LiveOutputTest, TheDebugMenuEndsWithTheItemAfterASeparator) {
+  Make();
+  QList<QAction *> Items = W->MenuDebug->actions();
+  ASSERT_GE(Items.size(), 7);
+  EXPECT_EQ(Items[0], W->ActDbgStartStop);
+  EXPECT_EQ(Items[4], W->ActDbgStop);
+  EXPECT_TRUE(Items[Items.size() - 2]->isSeparator());
+  EXPECT_EQ(Items.back()->text(), "Live output...");
+  EXPECT_FALSE(Panel().isVisibleTo(W.get())) << "no panel while output is off";
+}
+
+TEST_F(LiveOutputTest, TheStripEndsOnTheColoursOfTheLedRow) {
+  TLoopbackReceiver Strip;
+  MakeWithForm();
+  W->LiveOutput->Apply({true, QString::fromStdString(Ddp(Strip)), 10});
+  EXPECT_TRUE(Panel().isVisibleTo(W.get()));
+  EXPECT_EQ(Panel().text(), QString::fromStdString("Live output to " + Ddp(Strip)));
+  RunToEnd(cChase);
+  std::vector<TDatagram> Got = Strip.Drain();
+  ASSERT_FALSE(Got.empty());
+  TDdp Last = DecodeDdp(Got.back());
+  EXPECT_EQ(Last.Error, "");
+  EXPECT_EQ(Last.Data, LedRow());
+  EXPECT_EQ(LedRow()[0], 0x0C) << "the last frame: 102030 at C8";
+}
+
+TEST_F(LiveOutputTest, ASendErrorShowsInThePanelAndTheRunGoesOn) {
+  int Port;
+  {
+    TLoopbackReceiver Gone;
+    Port = Gone.Port;
+  }
+  MakeWithForm();
+  QString Url = "e131://127.0.0.1:" + QString::number(Port) + "/3";
+  W->LiveOutput->Apply({true, Url, 0});
+  RunToEnd(cChase);
+  EXPECT_FALSE(W->DbgMode) << "the run reached its end";
+  EXPECT_EQ(Panel().text(), "Live output to " + Url + ": Connection refused");
+  EXPECT_TRUE(Prompts.Errors.isEmpty());
+}
+
+TEST_F(LiveOutputTest, SwitchedOffNothingIsSent) {
+  TLoopbackReceiver Strip;
+  MakeWithForm();
+  W->LiveOutput->Apply({true, QString::fromStdString(Ddp(Strip)), 10});
+  W->LiveOutput->Apply({false, QString::fromStdString(Ddp(Strip)), 10});
+  EXPECT_FALSE(Panel().isVisibleTo(W.get()));
+  RunToEnd(cChase);
+  EXPECT_TRUE(Strip.Drain().empty());
+}
+
+TEST_F(LiveOutputTest, KeptInASectionOfItsOwnAndRestored) {
+  TLoopbackReceiver Strip;
+  std::string Before = "[TApplication.Script]\r\nScript_Left=20\r\n; note\r\n";
+  WriteBytes(Ini(), Before);
+  Make();
+  W->LiveOutput->Apply({true, QString::fromStdString(Ddp(Strip)), 25});
+  W->show();
+  ASSERT_TRUE(W->close());
+  W.reset();
+  std::string After = ReadBytes(Ini());
+  std::string Cid = CidText(InstallationCid("zscript-studio"));
+  EXPECT_EQ(After, "[TApplication.Script]\r\nScript_Left=20\r\nScript_Height=267\r\n"
+                   "OpenDialog_InitialDir=\r\nRunSpeed_Position=0\r\nScript_Top=242\r\n"
+                   "Script_Width=488\r\n; note\r\n[LiveOutput]\r\nEnabled=1\r\nTarget=" +
+                       Ddp(Strip) + "\r\nPeriodMs=25\r\nCid=" + Cid + "\r\n");
+
+  WriteBytes(Ini(), "[LiveOutput]\nEnabled=1\nTarget=" + Ddp(Strip) +
+                        "\nCid=00000000-0000-8000-8000-000000000001\n");
+  MakeWithForm();
+  EXPECT_TRUE(Panel().isVisibleTo(W.get()));
+  EXPECT_EQ(W->LiveOutput->Settings().PeriodMs, 10);
+  RunToEnd(cChase);
+  std::vector<TDatagram> Got = Strip.Drain();
+  ASSERT_FALSE(Got.empty());
+  EXPECT_EQ(DecodeDdp(Got.back()).Data, LedRow());
+  delete Form;
+  Form = nullptr;
+  W.reset();
+  EXPECT_NE(ReadBytes(Ini()).find("Cid=00000000-0000-8000-8000-000000000001"), std::string::npos)
+      << "the stored CID is kept";
+}
+
+TEST_F(LiveOutputTest, AWrongTargetIsShownAndSendsNothing) {
+  Make();
+  W->LiveOutput->Apply({true, "e131://h/70000", 10});
+  EXPECT_EQ(Panel().text(),
+            "Live output to e131://h/70000: universe '70000' is not a number from 1 to 63999 "
+            "(E1.31)");
+  EXPECT_FALSE(W->LiveOutput->Feed()->On());
+}
+
+TEST(LiveOutputDialog, FieldsAndUrlFollowEachOther) {
+  TLiveOutputDialog D({false, "artnet://10.0.0.9:6455/300/7", 10});
+  EXPECT_EQ(D.Protocol->currentIndex(), int(TProtocol::ArtNet));
+  EXPECT_EQ(D.Host->text(), "10.0.0.9");
+  EXPECT_EQ(D.Universe->value(), 300);
+  EXPECT_EQ(D.Channel->value(), 7);
+  D.Universe->setValue(301);
+  EXPECT_EQ(D.Url->text(), "artnet://10.0.0.9:6455/301/7") << "the port stays";
+  D.Protocol->setCurrentIndex(int(TProtocol::Ddp));
+  EXPECT_EQ(D.Url->text(), "ddp://10.0.0.9:6455");
+  EXPECT_FALSE(D.Universe->isEnabled());
+  D.Protocol->setCurrentIndex(int(TProtocol::E131));
+  D.Host->clear();
+  QTest::keyClicks(D.Host, "x");
+  D.Host->selectAll();
+  QTest::keyClick(D.Host, Qt::Key_Backspace);
+  EXPECT_EQ(D.Url->text(), "e131://:6455/1") << D.Url->text().toStdString();
+  D.Url->setText("e131://h/1/500");
+  EXPECT_FALSE(D.Buttons->button(QDialogButtonBox::Ok)->isEnabled());
+  EXPECT_TRUE(D.Problem->text().startsWith("96 channels from channel 500 do not fit"));
+  D.Url->setText("e131:///9/100");
+  EXPECT_TRUE(D.Buttons->button(QDialogButtonBox::Ok)->isEnabled());
+  EXPECT_EQ(D.Universe->value(), 9);
+  D.Enabled->setChecked(true);
+  TLiveSettings S = D.Settings();
+  EXPECT_TRUE(S.Enabled);
+  EXPECT_EQ(S.Url, "e131:///9/100");
+}
+
+} // namespace
+
+ZS_GUI_TEST_MAIN

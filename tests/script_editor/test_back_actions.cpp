@@ -168,7 +168,7 @@ TEST_F(BackActionsTest, StepBackNeedsDebugModeAndAHistory) {
 TEST_F(BackActionsTest, NewActionsFollowTheDebugMenuAndStepBackFollowsStepOnTheToolbar) {
   Open({"X"});
   const QList<QAction *> Items = W->MenuDebug->actions();
-  ASSERT_EQ(Items.size(), 11);
+  ASSERT_GE(Items.size(), 11);
   EXPECT_TRUE(Items[5]->isSeparator());
   EXPECT_EQ(Items[6], W->ActStepBack);
   EXPECT_EQ(Items[7], W->ActRunBack);

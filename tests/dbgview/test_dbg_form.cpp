@@ -170,6 +170,31 @@ TEST_F(WatchForm, ClosesWhenTheApplicationClosesItsWindows) {
   EXPECT_FALSE(Form.isVisible());
 }
 
+// Some window managers minimise it although it has no button for that.
+TEST_F(WatchForm, ShowingAMinimisedWindowBringsItBackNormal) {
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  Form.setWindowState(Qt::WindowMinimized);
+  ASSERT_TRUE(Form.isMinimized());
+  Form.show();
+  EXPECT_FALSE(Form.isMinimized());
+  EXPECT_TRUE(Form.isVisible());
+
+  Form.setWindowState(Qt::WindowMinimized);
+  Form.hide();
+  Form.show();
+  EXPECT_FALSE(Form.isMinimized());
+}
+
+TEST_F(WatchForm, AMaximiseRequestIsTurnedDown) {
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  Form.setWindowState(Qt::WindowMaximized);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Form.isMaximized());
+  EXPECT_EQ(Form.size(), QSize(831, 261));
+}
+
 TEST_F(WatchForm, LedsStandInChildOrderWithTheirIndexAsTag) {
   ASSERT_EQ(Form.LedPanel->children().size(), cTotalPix);
   EXPECT_EQ(Led(0), Form.Led0);

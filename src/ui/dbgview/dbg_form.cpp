@@ -192,6 +192,17 @@ void TDbgForm::closeEvent(QCloseEvent *Event) {
   if (Event->spontaneous()) Event->ignore();
 }
 
+void TDbgForm::setVisible(bool Visible) {
+  if (Visible && isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  QWidget::setVisible(Visible);
+}
+
+void TDbgForm::changeEvent(QEvent *Event) {
+  QWidget::changeEvent(Event);
+  if (Event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+}
+
 void TDbgForm::UpdateDbg() {
   ValBright->setText(Hex(Script.CurBright, 2));
   ValFade->setText(Hex(Script.CurFade, 2));

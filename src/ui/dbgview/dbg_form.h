@@ -41,9 +41,15 @@ public:
   QFrame *LedPanel;
   TLed *Led0;
 
+  // Showing brings a minimised window back as a normal one: some window managers offer a
+  // minimise button the window asks for none, and nothing else would restore it.
+  void setVisible(bool Visible) override;
+
 protected:
   // Leaving debug mode is what hides the window; a window manager's close does nothing.
   void closeEvent(QCloseEvent *Event) override;
+  // The size is fixed, so a maximise request is turned down.
+  void changeEvent(QEvent *Event) override;
 
 private:
   void FormCreate();

@@ -51,6 +51,7 @@ public:
 
   void SetHideSelection(bool Hide);
   // Asked for each painted line (1-based); true paints that line's width in BG with FG text.
+  // A paint that touches a line shown in such colours, or due to get them, paints all of it.
   void SetLineColors(TLineColors Fn);
 
   void ToggleBookmark(int N);
@@ -75,6 +76,12 @@ protected:
 private:
   TEditorGutter *Gutter;
   TLineColors LineColors;
+  // The special colours each line was last painted whole in; a line not listed was plain.
+  struct TShownColors {
+    int Line;
+    QColor FG, BG;
+  };
+  std::vector<TShownColors> Shown;
   std::array<QTextCursor, cBookmarks> Bookmarks;
   bool NoLines = false;
   bool Blank = true;
@@ -83,6 +90,11 @@ private:
   void UpdateBlank(const QTextBlock &First, const QTextBlock &Last, bool Removed);
   void InsertLine();
   void PaintLineColors(const QRect &Area);
+  const TShownColors *ShownAt(int Line) const;
+  QRect LineRect(const QRectF &Block) const;
+  QRegion CutColoredLines(const QRegion &Area) const;
+  void KeepColoredLinesWhole(const QRect &Area, int Dy);
+  void NoteShownColors(const QRegion &Area);
   void KeepCaretInView();
   void PlaceGutter();
 };

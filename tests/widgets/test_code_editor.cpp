@@ -383,6 +383,27 @@ TEST_F(TornColors, ALineColouredByAPartialRepaintLosesItsColoursWhole) {
   EXPECT_TRUE(Whole(Shown(), 6, false));
 }
 
+struct TPaintedArea : QObject {
+  QRegion Area;
+  bool eventFilter(QObject *, QEvent *E) override {
+    if (E->type() == QEvent::Paint) Area += static_cast<QPaintEvent *>(E)->region();
+    return false;
+  }
+};
+
+TEST_F(TornColors, ChangedColoursRepaintOnlyTheLinesThatChanged) {
+  Special = 6;
+  QCoreApplication::processEvents();
+  TPaintedArea Painted;
+  Editor.viewport()->installEventFilter(&Painted);
+  Editor.UpdateChangedColors();
+  const QImage Img = Shown();
+  EXPECT_TRUE(Whole(Img, 3, false));
+  EXPECT_TRUE(Whole(Img, 6, true));
+  for (int Line : {1, 5, 7})
+    EXPECT_FALSE(Painted.Area.contains(InLine(Editor, Line, 30))) << Line;
+}
+
 class FocusedEditor : public ::testing::Test {
 protected:
   QWidget Window;

@@ -204,13 +204,18 @@ void TDbgForm::changeEvent(QEvent *Event) {
 }
 
 void TDbgForm::UpdateDbg() {
+  InvalidateDbg();
+  // A synchronous repaint flushes every pending update of the window, so the grids, the
+  // labels and any changed LEDs reach the screen in one pass.
+  Pix->Repaint();
+}
+
+void TDbgForm::InvalidateDbg() {
   ValBright->setText(Hex(Script.CurBright, 2));
   ValFade->setText(Hex(Script.CurFade, 2));
   ValColor->setText(QString::fromStdString(TScriptMachine::ColorToText(Script.CurColor)));
-  // A synchronous repaint flushes every pending update of the window, so the grids, the
-  // labels and any changed LEDs reach the screen in one pass.
   Vars->update();
-  Pix->Repaint();
+  Pix->update();
 }
 
 void TDbgForm::WaitDbg() {

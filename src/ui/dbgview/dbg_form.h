@@ -23,6 +23,8 @@ public:
 
   // Repaints both grids at once and shows the paint registers.
   void UpdateDbg();
+  // The same at the window's next paint.
+  void InvalidateDbg();
   // Pushes one frame: each LED takes its pixel's colour at its brightness.
   void WaitDbg();
 

@@ -81,6 +81,8 @@ public:
   void FormCloseQuery(bool &CanClose);
 
   void ActColorExecute();
+  // The run timer's tick: the debugger's tick, whose repaints reach the screen together at its end.
+  void RunTimerTick();
 
 protected:
   void closeEvent(QCloseEvent *Event) override;
@@ -95,6 +97,7 @@ private:
   void CreatePropStorage(const QString &IniPath, bool Restore);
   bool WriteScript(const QString &FN);
 
+  TRepaintBatch TickRepaints;
   std::unique_ptr<IScriptPrompts> OwnPrompts;
   IScriptPrompts *Prompts;
   std::unique_ptr<TEditorService> EditorService;

@@ -99,7 +99,7 @@ void TScript::CreatePropStorage(const QString &IniPath, bool Restore) {
 }
 
 void TScript::AttachDbgForm(TDbgForm *Form) {
-  ViewService = std::make_unique<TViewService>(Form);
+  ViewService = std::make_unique<TViewService>(Form, TickRepaints);
   BindView(ViewService.get());
   connect(Form, &QObject::destroyed, this, [this] { BindView(nullptr); });
   // The watch window never keeps the program running on its own.

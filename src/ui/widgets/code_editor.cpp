@@ -321,6 +321,18 @@ void TCodeEditor::NoteShownColors(const QRegion &Area) {
   });
 }
 
+void TCodeEditor::UpdateChangedColors() {
+  if (!LineColors) return;
+  QRegion Changed;
+  ForEachVisibleBlock(viewport()->height(), [&](const QTextBlock &B, const QRectF &R) {
+    QColor FG, BG;
+    const bool Colored = LineColors(B.blockNumber() + 1, FG, BG);
+    const TShownColors *Was = ShownAt(B.blockNumber() + 1);
+    if (Colored ? !Was || Was->FG != FG || Was->BG != BG : Was != nullptr) Changed += LineRect(R);
+  });
+  if (!Changed.isEmpty()) viewport()->update(Changed);
+}
+
 void TCodeEditor::resizeEvent(QResizeEvent *E) {
   QPlainTextEdit::resizeEvent(E);
   PlaceGutter();

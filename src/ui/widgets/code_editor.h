@@ -53,6 +53,9 @@ public:
   // Asked for each painted line (1-based); true paints that line's width in BG with FG text.
   // A paint that touches a line shown in such colours, or due to get them, paints all of it.
   void SetLineColors(TLineColors Fn);
+  // Marks for the next paint the visible lines whose colours differ from those they were last
+  // painted in: with the caret's own updates, what a full repaint would change.
+  void UpdateChangedColors();
 
   void ToggleBookmark(int N);
   void GotoBookmark(int N);

@@ -2,6 +2,7 @@
 // labels, and a row of LEDs lit as the strip would be at each frame.
 #pragma once
 
+#include <QHash>
 #include <QPixmap>
 #include <QWidget>
 #include <array>
@@ -59,9 +60,13 @@ private:
   void VarsDrawCell(int ACol, int ARow, QRect ARect, QPainter &P);
   // Draws V as two hex digits where "00" would stand centred in R.
   void DrawByte(QPainter &P, const QRect &R, int32_t V, const QWidget &Grid);
+  void DrawDisc(QPainter &P, const QRect &R, QColor Fill);
 
   const TScriptMachine &Script;
   std::array<QPixmap, 256> Digits;
   QFont TextFont;
   QSize TextSize;
+  QHash<QRgb, QPixmap> Discs;
+  QSize DiscSize;
+  QColor DiscOutline;
 };

@@ -1,69 +1,73 @@
-// Times the watch window against the 1 ms run timer: bare timer ticks per
-// second, auto-run ticks per second with the window shown, and one refresh.
-// --history-off runs without recording the history of steps, to compare.
-// With --output URL also auto-run with frames going to that live output target
-// against auto-run without, in alternating half seconds.
+// Times auto-run at 1 ms in the program's own windows: the main window and the watch window,
+// both shown, against a bare precise 1 ms timer in the same process. The two take turns for
+// several rounds, so a busy machine slows both alike; the ratio of run ticks to bare ticks is
+// what counts. Run it on a real display (under Xvfb, say): the offscreen platform has no
+// window system to wait for.
+#include "ui/dbgview/dbg_form.h"
+#include "ui/script_editor/live_output.h"
+#include "ui/script_editor/script.h"
+#include "ui/widgets/code_editor.h"
+
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QImage>
-#include <QLabel>
+#include <QFileInfo>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
-#include <string>
+#include <functional>
 #include <vector>
-
-#include "debugger/debugger.h"
-#include "ui/dbgview/dbg_form.h"
-#include "ui/script_editor/dbg_services.h"
-#include "ui/script_editor/live_output.h"
-#include "ui/widgets/string_grid.h"
 
 namespace {
 
-constexpr int cRunMs = 3000;
-
-class TLines : public IDbgEditor {
-public:
-  explicit TLines(std::vector<std::string> Lines) : Lines(std::move(Lines)) {}
-  int LineCount() const override { return int(Lines.size()); }
-  std::string LineText(int Index) const override { return Lines.at(Index); }
-  int CaretRow() const override { return Caret; }
-  void SetCaretRow(int Row) override { Caret = qBound(1, Row, LineCount()); }
-  void SetReadOnly(bool) override {}
-  void SetHideSelection(bool) override {}
-  void RepaintNow() override {}
-  void Invalidate() override {}
-
-private:
-  std::vector<std::string> Lines;
-  int Caret = 1;
+// What runs beside the two windows. A mode sets the program up before the first round.
+struct TMode {
+  const char *Name;
+  const char *Meaning;
+  std::function<void(TScript &, const QCommandLineParser &)> Setup;
 };
 
-struct TFastest : IDbgSpeed {
-  int Position() const override { return 4; }
+const TMode cModes[] = {
+    {"plain", "the editor and the watch window, nothing else",
+     [](TScript &, const QCommandLineParser &) {}},
+    {"no-history", "as plain, but no history of steps is recorded for stepping back",
+     [](TScript &W, const QCommandLineParser &) { W.RecordHistory = false; }},
+    {"output", "as plain, with every frame also sent to the live output --target",
+     [](TScript &W, const QCommandLineParser &Args) {
+       W.LiveOutput->Apply({true, Args.value("target"), cDefaultPeriodMs});
+     }},
 };
+
+const TMode *FindMode(const QString &Name) {
+  for (const TMode &M : cModes)
+    if (Name == M.Name) return &M;
+  return nullptr;
+}
+
+// A loop whose one jump comes after 2 x cBody ticks: nearly every tick leaves the caret alone.
+std::vector<std::string> LongLoop() {
+  constexpr int cBody = 1000;
+  std::vector<std::string> Lines{"RPT"};
+  Lines.insert(Lines.end(), cBody, "GC=RDRDRD GB=RD PM=00 PNT");
+  Lines.insert(Lines.end(), {"INF", ""});
+  return Lines;
+}
 
 void RunFor(int Ms) {
   QEventLoop Loop;
-  QTimer::singleShot(Ms, &Loop, &QEventLoop::quit);
+  QTimer::singleShot(Ms, Qt::PreciseTimer, &Loop, &QEventLoop::quit);
   Loop.exec();
 }
 
-double TicksPerSecond(int Ticks, const QElapsedTimer &Clock) {
-  return Ticks * 1e9 / double(Clock.nsecsElapsed());
+double PerSecond(int Ticks, qint64 Ns) {
+  return Ticks * 1e9 / double(Ns);
 }
 
-template <class F> double MeanMs(F Call) {
-  constexpr int cCalls = 3000;
-  QElapsedTimer Clock;
-  Clock.start();
-  for (int I = 0; I < cCalls; I++)
-    Call();
-  return Clock.nsecsElapsed() / 1e6 / cCalls;
-}
-
-double BareTimerRate() {
+double BareRate(int Ms) {
   QTimer Timer;
   Timer.setTimerType(Qt::PreciseTimer);
   Timer.setInterval(1);
@@ -72,84 +76,136 @@ double BareTimerRate() {
   QElapsedTimer Clock;
   Clock.start();
   Timer.start();
-  RunFor(cRunMs);
-  return TicksPerSecond(Ticks, Clock);
+  RunFor(Ms);
+  return PerSecond(Ticks, Clock.nsecsElapsed());
+}
+
+// Ticks per second of auto-run at the fastest speed; the run goes on where the last round
+// paused it.
+double RunRate(TScript &W, int Ms) {
+  int Ticks = 0;
+  auto Counter = QObject::connect(W.RunTimer, &QTimer::timeout, [&] { Ticks++; });
+  QElapsedTimer Clock;
+  Clock.start();
+  W.ActAutoRunExecute();
+  RunFor(Ms);
+  const qint64 Ns = Clock.nsecsElapsed();
+  W.ActDbgStopExecute();
+  QObject::disconnect(Counter);
+  return PerSecond(Ticks, Ns);
+}
+
+// Marks when the timer's event is taken, just before the tick handler runs.
+struct TTickStart : QObject {
+  QElapsedTimer Clock;
+  bool eventFilter(QObject *, QEvent *E) override {
+    if (E->type() == QEvent::Timer) Clock.start();
+    return false;
+  }
+};
+
+// Mean milliseconds the tick handler itself takes, without the waits between ticks. The
+// handler connected first runs first, so this one runs right after it.
+double TickMs(TScript &W, int Ticks) {
+  TTickStart Start;
+  W.RunTimer->installEventFilter(&Start);
+  int Seen = 0;
+  qint64 Ns = 0;
+  auto Timing = QObject::connect(W.RunTimer, &QTimer::timeout, [&] {
+    Ns += Start.Clock.nsecsElapsed();
+    Seen++;
+  });
+  W.ActAutoRunExecute();
+  while (Seen < Ticks)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  W.ActDbgStopExecute();
+  QObject::disconnect(Timing);
+  W.RunTimer->removeEventFilter(&Start);
+  return Ns / 1e6 / Seen;
+}
+
+double Median(std::vector<double> V) {
+  std::sort(V.begin(), V.end());
+  return V[V.size() / 2];
+}
+
+// One workload: fresh debug mode at line 1, then the rounds. Returns the median ratio.
+double Measure(TScript &W, const char *Name, const std::vector<std::string> &Lines, int Rounds,
+               int Ms) {
+  W.ScriptEditor->SetLines(Lines);
+  W.DebugMode(true);
+  QTest::qWait(200);
+  std::printf("%s, %d lines\n  round   bare/s    run/s   ratio\n", Name, int(Lines.size()));
+  std::vector<double> Ratios;
+  for (int R = 1; R <= Rounds; R++) {
+    const double Bare = BareRate(Ms), Run = RunRate(W, Ms);
+    Ratios.push_back(Run / Bare);
+    std::printf("  %5d %8.1f %8.1f %7.3f\n", R, Bare, Run, Run / Bare);
+    std::fflush(stdout);
+  }
+  const double Tick = TickMs(W, 1000);
+  W.DebugMode(false);
+  const auto [Min, Max] = std::minmax_element(Ratios.begin(), Ratios.end());
+  std::printf("  ratio median %.3f (min %.3f, max %.3f); one tick %.3f ms\n\n", Median(Ratios),
+              *Min, *Max, Tick);
+  return Median(Ratios);
 }
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char *argv[]) {
   QApplication App(argc, argv);
-  TScriptDebugger Debugger;
-  Debugger.RecordHistory = !App.arguments().contains("--history-off");
-  TLines Lines({"RPT", "GC=RDRDRD GB=RD PNT", "INF", ""});
-  QTimer RunTimer;
-  RunTimer.setTimerType(Qt::PreciseTimer);
-  TTimerService Timer(&RunTimer);
-  TFastest Speed;
-  TDbgForm Form(Debugger);
-  TViewService View(&Form);
-  Debugger.BindServices(&Lines, &Timer, &Speed);
-  Debugger.BindView(&View);
-  int Ticks = 0;
-  QObject::connect(&RunTimer, &QTimer::timeout, [&] {
-    Ticks++;
-    Debugger.RunTimerTimer();
+  QCommandLineParser Args;
+  Args.setApplicationDescription("Times 1 ms auto-run in the main window and the watch window.");
+  Args.addHelpOption();
+  QString Modes;
+  for (const TMode &M : cModes)
+    Modes += QString("\n  %1: %2").arg(M.Name, M.Meaning);
+  Args.addOptions({
+      {"mode", "What runs beside the windows:" + Modes, "name", "plain"},
+      {"script", "Script file to time beside the built-in long loop.", "file",
+       ZS_SOURCE_DIR "/examples/comet.sc"},
+      {"rounds", "Turns of bare timer and run for each script.", "n", "7"},
+      {"ms", "Length of one turn in milliseconds.", "ms", "1000"},
+      {"target", "Live output target of the output mode.", "url", "ddp://127.0.0.1:4048"},
   });
-
-  const double Bare = BareTimerRate();
-
-  Debugger.DebugMode(true);
-  RunFor(500);
-  QElapsedTimer Clock;
-  Clock.start();
-  Debugger.ActAutoRunExecute();
-  RunFor(cRunMs);
-  const double Run = TicksPerSecond(Ticks, Clock);
-  Debugger.ActDbgStopExecute();
-
-  if (argc == 3 && std::string(argv[1]) == "--output") {
-    TLiveFeed Feed(Debugger, {"bench_watch", InstallationCid("bench_watch")});
-    TTarget Target;
-    std::string Error;
-    if (!ParseTarget(argv[2], Target, Error) || !Feed.Start(Target, Error)) {
-      std::fprintf(stderr, "bench_watch: %s\n", Error.c_str());
-      return 2;
-    }
-    double Rate[2] = {};
-    for (int Round = 0; Round < 8; Round++)
-      for (bool On : {false, true}) {
-        View.SetFeed(On ? &Feed : nullptr);
-        Ticks = 0;
-        Clock.start();
-        Debugger.ActAutoRunExecute();
-        RunFor(500);
-        Rate[On] += TicksPerSecond(Ticks, Clock) / 8;
-        Debugger.ActDbgStopExecute();
-      }
-    View.SetFeed(nullptr);
-    std::printf("auto-run, output off:   %8.1f ticks/s\n", Rate[0]);
-    std::printf("auto-run, output on:    %8.1f ticks/s (%.1f%% of off, goal >= 98%%) to %s\n",
-                Rate[1], 100 * Rate[1] / Rate[0], argv[2]);
+  Args.process(App);
+  const TMode *Mode = FindMode(Args.value("mode"));
+  if (!Mode) {
+    std::fprintf(stderr, "bench_watch: no mode \"%s\"; --help lists them\n",
+                 qPrintable(Args.value("mode")));
+    return 2;
   }
+  const int Rounds = std::max(1, Args.value("rounds").toInt());
+  const int Ms = std::max(100, Args.value("ms").toInt());
 
-  const double Refresh = MeanMs([&] { Form.UpdateDbg(); });
-  QImage Image(Form.size(), QImage::Format_RGB32);
-  const double PaintOnly = MeanMs([&] {
-    Form.Pix->render(&Image);
-    Form.Vars->render(&Image);
-  });
-  const double TinyRepaint = MeanMs([&] { Form.Label1->repaint(); });
-
-  std::printf("history of steps:       %s\n", Debugger.RecordHistory ? "recorded" : "off");
-  std::printf("bare 1 ms timer:        %8.1f ticks/s\n", Bare);
-  std::printf("auto-run, window shown: %8.1f ticks/s (%.1f%% of bare, goal >= 95%%)\n", Run,
-              100 * Run / Bare);
-  std::printf("one UpdateDbg:          %8.4f ms (goal < 0.2 ms)\n", Refresh);
-  std::printf("  painting both grids:  %8.4f ms\n", PaintOnly);
-  // Each synchronous repaint waits for the window system; this is that floor.
-  std::printf("  repaint of one label: %8.4f ms\n", TinyRepaint);
-  const bool Met = Run >= 0.95 * Bare && Refresh < 0.2;
-  std::printf("%s\n", Met ? "goals met" : "goals NOT met");
+  QTemporaryDir Dir;
+  const QString Script = Args.value("script");
+  if (!QFileInfo(Script).isFile()) {
+    std::fprintf(stderr, "bench_watch: no script file \"%s\"\n", qPrintable(Script));
+    return 2;
+  }
+  TScript W({{"bench_watch", Script}, Dir.filePath("bench_watch.ini")});
+  if (W.ScriptEditor->LineCount() < 2) {
+    std::fprintf(stderr, "bench_watch: cannot read \"%s\"\n", qPrintable(Script));
+    return 2;
+  }
+  const std::vector<std::string> ScriptLines = W.ScriptEditor->Lines();
+  TDbgForm Form(W);
+  W.AttachDbgForm(&Form);
+  W.RunSpeed->setValue(W.RunSpeed->maximum());
+  Mode->Setup(W, Args);
+  W.show();
+  if (!QTest::qWaitForWindowExposed(&W)) {
+    std::fprintf(stderr, "bench_watch: the main window was never shown\n");
+    return 2;
+  }
+  std::printf("mode %s, %d rounds of %d ms, platform %s\n\n", Mode->Name, Rounds, Ms,
+              qPrintable(QGuiApplication::platformName()));
+  const double Comet =
+      Measure(W, qPrintable(QFileInfo(Script).fileName()), ScriptLines, Rounds, Ms);
+  const double Loop = Measure(W, "long loop", LongLoop(), Rounds, Ms);
+  const bool Met = Comet >= 0.95 && Loop >= 0.95;
+  std::printf("goal: median ratio >= 0.95 on both: %s\n", Met ? "met" : "NOT met");
   return Met ? 0 : 1;
 }

@@ -77,6 +77,14 @@ TEST_F(WatchForm, DarkPixelShowsBlackLedWhileTheGridShowsItsColour) {
   EXPECT_EQ(QColor(Image.pixel(Centre)), QColor(0, 0xFF, 0));
 }
 
+TEST_F(WatchForm, ColourCircleFollowsEachChangeOfItsPixel) {
+  const QPoint Centre = Form.Pix->CellRect(1, 3).center();
+  for (TColor C : {0x0000FFu, 0x00FF00u, 0x0000FFu, 0x123456u}) {
+    Machine.Pixel[0].Color = C;
+    EXPECT_EQ(QColor(Render(*Form.Pix).pixel(Centre)), Rgb(C)) << C;
+  }
+}
+
 TEST_F(WatchForm, ValueCellsShowTheirBytes) {
   Machine.Pixel[0] = {0x3C, 0xA5, 0};
   Machine.Pixel[1] = {0x3C, 0, 0};
@@ -168,6 +176,31 @@ TEST_F(WatchForm, ClosesWhenTheApplicationClosesItsWindows) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
   QApplication::closeAllWindows();
   EXPECT_FALSE(Form.isVisible());
+}
+
+// Some window managers minimise it although it has no button for that.
+TEST_F(WatchForm, ShowingAMinimisedWindowBringsItBackNormal) {
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  Form.setWindowState(Qt::WindowMinimized);
+  ASSERT_TRUE(Form.isMinimized());
+  Form.show();
+  EXPECT_FALSE(Form.isMinimized());
+  EXPECT_TRUE(Form.isVisible());
+
+  Form.setWindowState(Qt::WindowMinimized);
+  Form.hide();
+  Form.show();
+  EXPECT_FALSE(Form.isMinimized());
+}
+
+TEST_F(WatchForm, AMaximiseRequestIsTurnedDown) {
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  Form.setWindowState(Qt::WindowMaximized);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Form.isMaximized());
+  EXPECT_EQ(Form.size(), QSize(831, 261));
 }
 
 TEST_F(WatchForm, LedsStandInChildOrderWithTheirIndexAsTag) {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTest>
@@ -183,6 +184,36 @@ TEST_F(MainWindowTest, StepsMoveTheCaretAndColourTheLine) {
   EXPECT_FALSE(Editor().isReadOnly());
   EXPECT_EQ(Editor().CaretRow(), 1);
   EXPECT_EQ(States().Status, "Edit");
+}
+
+// What the window system holds for Part, not a fresh rendering of it.
+static QImage OnScreen(QWidget &Part) {
+  QWidget &Window = *Part.window();
+  const QRect R(Part.mapTo(&Window, QPoint()), Part.size());
+  return Window.screen()->grabWindow(Window.winId()).toImage().copy(R);
+}
+
+// A tick's repaints reach the screen together at its end. The watch window then shows what a
+// full repaint would; the editor too after a jump, and otherwise what it showed before.
+TEST_F(MainWindowTest, EveryTickEndsWithTheWindowsShownAsBeforeTheBatching) {
+  Make();
+  TDbgForm Form(*W);
+  W->AttachDbgForm(&Form);
+  Editor().SetLines({"PB=FF PF=10", "RPT", "PM=00 V0+01", "PNT INF", ""});
+  Show();
+  W->ActDbgStartStop->Execute();
+  W->ActAutoRun->Execute(); // at the slowest speed: the ticks here are driven by hand
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  QCoreApplication::processEvents();
+  QWidget &View = *Editor().viewport();
+  for (int Tick = 1; Tick <= 9; Tick++) {
+    const QImage Before = OnScreen(View);
+    W->RunTimerTick();
+    const bool Jumped = Tick == 4 || Tick == 7; // the INF of line 4
+    EXPECT_EQ(OnScreen(View), Jumped ? View.grab().toImage() : Before) << Tick;
+    EXPECT_EQ(OnScreen(Form), Form.grab().toImage()) << Tick;
+  }
+  EXPECT_EQ(W->CurV[0], 3);
 }
 
 TEST_F(MainWindowTest, RunToLineStopsBeforeTheTarget) {

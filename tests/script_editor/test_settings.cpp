@@ -3,6 +3,7 @@
 #include "ui/dbgview/dbg_form.h"
 
 #include <QDir>
+#include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,6 +112,18 @@ TEST_F(SettingsTest, LinkedFileStaysALink) {
   Close();
   EXPECT_TRUE(fs::is_symlink(Ini().toStdString()));
   EXPECT_NE(ReadBytes(Path("real.ini")).find("Script_Left=20"), std::string::npos);
+}
+
+// A size beyond the screen would be written back and repeated by every later start.
+TEST_F(SettingsTest, RestoredSizeIsLimitedToTheScreen) {
+  WriteBytes(Ini(), "[TApplication.Script]\nScript_Height=32767\nScript_Width=32767\n"
+                    "Script_Left=10\nScript_Top=20\n");
+  Make();
+  const QSize Screen = W->screen()->availableGeometry().size();
+  EXPECT_EQ(W->size(), Screen);
+  EXPECT_EQ(W->pos(), QPoint(10, 20));
+  Close();
+  EXPECT_EQ(ReadBytes(Ini()).find("32767"), std::string::npos);
 }
 
 TEST_F(SettingsTest, WatchWindowSettingsComeBack) {

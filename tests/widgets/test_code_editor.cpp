@@ -3,6 +3,7 @@
 #include "ui/widgets/editor_gutter.h"
 
 #include <QAction>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSyntaxHighlighter>
@@ -418,6 +419,107 @@ TEST_F(CodeEditor, LineColorsWinOverHighlightedTextAndChangeMarksStay) {
   EXPECT_EQ(Editor.LineChange(0), TLineChange::None);
   EXPECT_EQ(Editor.LineChange(1), TLineChange::None);
   EXPECT_FALSE(Editor.Modified());
+}
+
+// During a run the colours follow the lines only at full repaints; a partial repaint must not
+// leave pieces of a line in colours it no longer has, nor colour a piece of a line. A caret
+// update reaches a pixel into the lines beside it, so the lines watched here stand apart.
+class TornColors : public ::testing::Test {
+protected:
+  TCodeEditor Editor;
+  const QColor BG{0, 0, 255};
+  int Special = 3;
+
+  void SetUp() override {
+    Editor.SetLineColors([this](int Line, QColor &F, QColor &B) {
+      if (Line != Special) return false;
+      F = Qt::yellow, B = BG;
+      return true;
+    });
+    Editor.SetLines({"CLR", "PF=10", "PB=FF PM=00", "PNT", "RST", "WT=01", "RPT"});
+    Editor.setReadOnly(true);
+    Editor.resize(400, 200);
+    Editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Editor));
+    Editor.RepaintNow();
+  }
+  // What the window system was last given, not a fresh rendering.
+  QImage Shown() {
+    QCoreApplication::processEvents();
+    const QPoint At = Editor.viewport()->mapTo(&Editor, QPoint());
+    return Editor.screen()
+        ->grabWindow(Editor.winId())
+        .toImage()
+        .copy(QRect(At, Editor.viewport()->size()));
+  }
+  // How many pixels along the middle of Line show colour C.
+  int Pixels(const QImage &Img, int Line, QColor C) {
+    int N = 0;
+    for (int X = 0; X < Img.width(); ++X)
+      N += Img.pixelColor(InLine(Editor, Line, X)) == C;
+    return N;
+  }
+  // A line in special colours shows no plain background, a plain line no special one.
+  bool Whole(const QImage &Img, int Line, bool Colored) {
+    const QColor Plain = Editor.palette().color(QPalette::Base);
+    return Pixels(Img, Line, Colored ? Plain : BG) == 0 &&
+           Pixels(Img, Line, Colored ? BG : Plain) > 0;
+  }
+  void Click(int Line, int X = 30) {
+    QTest::mouseClick(Editor.viewport(), Qt::LeftButton, {}, InLine(Editor, Line, X));
+  }
+};
+
+TEST_F(TornColors, AFullRepaintColoursTheWholeLine) {
+  const QImage Img = Shown();
+  EXPECT_TRUE(Whole(Img, 3, true));
+  EXPECT_TRUE(Whole(Img, 6, false));
+}
+
+TEST_F(TornColors, ClickOnALineThatLostItsColoursRepaintsAllOfIt) {
+  Special = 6;
+  Click(3);
+  const QImage Img = Shown();
+  EXPECT_TRUE(Whole(Img, 3, false));
+  EXPECT_TRUE(Whole(Img, 6, false)); // untouched: it waits for a full repaint
+}
+
+TEST_F(TornColors, ClickOnALineThatGainedColoursRepaintsAllOfIt) {
+  Special = 6;
+  Click(6);
+  const QImage Img = Shown();
+  EXPECT_TRUE(Whole(Img, 6, true));
+  EXPECT_TRUE(Whole(Img, 3, true)); // untouched: it waits for a full repaint
+}
+
+// Line 6 gets its colours from a partial repaint, not a full one, and still loses them whole.
+TEST_F(TornColors, ALineColouredByAPartialRepaintLosesItsColoursWhole) {
+  Special = 6;
+  Click(6);
+  Special = 7;
+  Click(6, 10);
+  EXPECT_TRUE(Whole(Shown(), 6, false));
+}
+
+struct TPaintedArea : QObject {
+  QRegion Area;
+  bool eventFilter(QObject *, QEvent *E) override {
+    if (E->type() == QEvent::Paint) Area += static_cast<QPaintEvent *>(E)->region();
+    return false;
+  }
+};
+
+TEST_F(TornColors, ChangedColoursRepaintOnlyTheLinesThatChanged) {
+  Special = 6;
+  QCoreApplication::processEvents();
+  TPaintedArea Painted;
+  Editor.viewport()->installEventFilter(&Painted);
+  Editor.UpdateChangedColors();
+  const QImage Img = Shown();
+  EXPECT_TRUE(Whole(Img, 3, false));
+  EXPECT_TRUE(Whole(Img, 6, true));
+  for (int Line : {1, 5, 7})
+    EXPECT_FALSE(Painted.Area.contains(InLine(Editor, Line, 30))) << Line;
 }
 
 class FocusedEditor : public ::testing::Test {

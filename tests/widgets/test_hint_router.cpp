@@ -22,7 +22,7 @@ protected:
   QMainWindow Window;
   QWidget *Hinted = new QWidget, *Child = new QWidget(Hinted), *Bare = new QWidget;
   QMenu *File = nullptr;
-  QAction *Open = nullptr;
+  QAction *Open = nullptr, *Save = nullptr;
   QStringList Changes;
 
   void SetUp() override {
@@ -39,6 +39,9 @@ protected:
     File->menuAction()->setStatusTip("File commands");
     Open = File->addAction("Open");
     Open->setStatusTip("Open script file from disk");
+    Save = File->addAction("Save");
+    Save->setStatusTip("Save script to file");
+    Save->setEnabled(false);
     Window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
     MoveOver(Window.statusBar());
@@ -51,6 +54,11 @@ protected:
     QMouseEvent Move(QEvent::MouseMove, At, Menu->mapToGlobal(At), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(Menu, &Move);
+  }
+  static void PressInMenu(QWidget *Menu, QPoint At) {
+    QMouseEvent Press(QEvent::MouseButtonPress, At, Menu->mapToGlobal(At), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Menu, &Press);
   }
 };
 
@@ -94,6 +102,30 @@ TEST_F(HintRouter, HighlightedMenuItemAndMenuTitle) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(File));
   MoveInMenu(File, File->actionGeometry(Open).center());
   EXPECT_EQ(Router.CurrentHint(), "Open script file from disk");
+  File->close();
+}
+
+TEST_F(HintRouter, ClickedOpenMenuShowsItsTitlesHintUntilAnItemIsPointedAt) {
+  QMenuBar *Bar = Window.menuBar();
+  const QPoint Title = Bar->actionGeometry(File->menuAction()).center();
+  MoveInMenu(Bar, Title);
+  PressInMenu(Bar, Title);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(File));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Router.CurrentHint(), "File commands");
+  MoveInMenu(File, File->actionGeometry(Open).center());
+  EXPECT_EQ(Router.CurrentHint(), "Open script file from disk");
+  File->close();
+  MoveOver(Hinted);
+  EXPECT_EQ(Router.CurrentHint(), "Script commands");
+}
+
+TEST_F(HintRouter, DisabledMenuItemShowsItsOwnHint) {
+  File->popup(Window.mapToGlobal(QPoint(0, 0)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(File));
+  MoveInMenu(File, File->actionGeometry(Open).center());
+  MoveInMenu(File, File->actionGeometry(Save).center());
+  EXPECT_EQ(Router.CurrentHint(), "Save script to file");
   File->close();
 }
 

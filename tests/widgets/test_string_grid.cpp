@@ -68,6 +68,15 @@ TEST_F(StringGrid, ChangedHeaderTextIsPaintedAgain) {
   EXPECT_EQ(Before.copy(Other), After.copy(Other));
 }
 
+// A header painted before a value cell must not change how that cell is filled.
+TEST_F(StringGrid, ValueCellsAreFilledInTheBaseColourBesideHeaders) {
+  const QImage Image = Render();
+  const QColor Base = Grid.palette().color(QPalette::Base);
+  ASSERT_NE(Base, Grid.palette().color(QPalette::Window));
+  for (QRect R : {Grid.CellRect(1, 1), Grid.CellRect(1, 2), Grid.CellRect(3, 2)})
+    EXPECT_EQ(QColor(Image.pixel(R.center())), Base) << R.x() << "," << R.y();
+}
+
 TEST_F(StringGrid, RepaintPaintsEveryCellAtOnce) {
   Grid.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Grid));

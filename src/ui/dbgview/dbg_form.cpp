@@ -161,13 +161,30 @@ void TDbgForm::DrawByte(QPainter &P, const QRect &R, int32_t V, const QWidget &G
 }
 
 // A disc of the pen colour under a disc one pixel smaller: an outline without stroking.
-static void DrawDisc(QPainter &P, const QRect &R, QColor Fill) {
+// Ellipses are slow to fill, so each disc is drawn once into a pixmap kept for its colours.
+void TDbgForm::DrawDisc(QPainter &P, const QRect &R, QColor Fill) {
+  constexpr qsizetype cMaxDiscs = 512; // random colours would grow the cache without end
   const QColor Outline = P.pen().color();
-  P.setPen(Qt::NoPen);
-  P.setBrush(Outline);
-  P.drawEllipse(R);
-  P.setBrush(Fill);
-  P.drawEllipse(R.adjusted(1, 1, -1, -1));
+  const qreal Dpr = P.device()->devicePixelRatioF();
+  if (DiscSize != R.size() || DiscOutline != Outline || Discs.size() >= cMaxDiscs) {
+    Discs.clear();
+    DiscSize = R.size();
+    DiscOutline = Outline;
+  }
+  QPixmap &Pm = Discs[Fill.rgb()];
+  if (Pm.isNull()) {
+    Pm = QPixmap(R.size() * Dpr);
+    Pm.setDevicePixelRatio(Dpr);
+    Pm.fill(Qt::transparent);
+    QPainter Q(&Pm);
+    const QRect Box(QPoint(), R.size());
+    Q.setPen(Qt::NoPen);
+    Q.setBrush(Outline);
+    Q.drawEllipse(Box);
+    Q.setBrush(Fill);
+    Q.drawEllipse(Box.adjusted(1, 1, -1, -1));
+  }
+  P.drawPixmap(R.topLeft(), Pm);
 }
 
 void TDbgForm::PixDrawCell(int ACol, int ARow, QRect ARect, QPainter &P) {
@@ -192,14 +209,30 @@ void TDbgForm::closeEvent(QCloseEvent *Event) {
   if (Event->spontaneous()) Event->ignore();
 }
 
+void TDbgForm::setVisible(bool Visible) {
+  if (Visible && isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  QWidget::setVisible(Visible);
+}
+
+void TDbgForm::changeEvent(QEvent *Event) {
+  QWidget::changeEvent(Event);
+  if (Event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+}
+
 void TDbgForm::UpdateDbg() {
+  InvalidateDbg();
+  // A synchronous repaint flushes every pending update of the window, so the grids, the
+  // labels and any changed LEDs reach the screen in one pass.
+  Pix->Repaint();
+}
+
+void TDbgForm::InvalidateDbg() {
   ValBright->setText(Hex(Script.CurBright, 2));
   ValFade->setText(Hex(Script.CurFade, 2));
   ValColor->setText(QString::fromStdString(TScriptMachine::ColorToText(Script.CurColor)));
-  // A synchronous repaint flushes every pending update of the window, so the grids, the
-  // labels and any changed LEDs reach the screen in one pass.
   Vars->update();
-  Pix->Repaint();
+  Pix->update();
 }
 
 void TDbgForm::WaitDbg() {

@@ -2,6 +2,7 @@
 // labels, and a row of LEDs lit as the strip would be at each frame.
 #pragma once
 
+#include <QHash>
 #include <QPixmap>
 #include <QWidget>
 #include <array>
@@ -23,6 +24,8 @@ public:
 
   // Repaints both grids at once and shows the paint registers.
   void UpdateDbg();
+  // The same at the window's next paint.
+  void InvalidateDbg();
   // Pushes one frame: each LED takes its pixel's colour at its brightness.
   void WaitDbg();
   // Shows colours an earlier frame left on the LED row, LED I taking Leds[I].
@@ -43,9 +46,15 @@ public:
   QFrame *LedPanel;
   TLed *Led0;
 
+  // Showing brings a minimised window back as a normal one: some window managers offer a
+  // minimise button the window asks for none, and nothing else would restore it.
+  void setVisible(bool Visible) override;
+
 protected:
   // Leaving debug mode is what hides the window; a window manager's close does nothing.
   void closeEvent(QCloseEvent *Event) override;
+  // The size is fixed, so a maximise request is turned down.
+  void changeEvent(QEvent *Event) override;
 
 private:
   void FormCreate();
@@ -53,9 +62,13 @@ private:
   void VarsDrawCell(int ACol, int ARow, QRect ARect, QPainter &P);
   // Draws V as two hex digits where "00" would stand centred in R.
   void DrawByte(QPainter &P, const QRect &R, int32_t V, const QWidget &Grid);
+  void DrawDisc(QPainter &P, const QRect &R, QColor Fill);
 
   const TScriptMachine &Script;
   std::array<QPixmap, 256> Digits;
   QFont TextFont;
   QSize TextSize;
+  QHash<QRgb, QPixmap> Discs;
+  QSize DiscSize;
+  QColor DiscOutline;
 };

@@ -4,8 +4,14 @@
 #include "ui/script_editor/live_output.h"
 #include "ui/widgets/code_editor.h"
 
+#include <QCoreApplication>
 #include <QSlider>
 #include <QTimer>
+
+void TRepaintBatch::End() {
+  Open = false;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
 
 int TEditorService::LineCount() const {
   return Editor->LineCount();
@@ -25,8 +31,13 @@ void TEditorService::SetReadOnly(bool ReadOnly) {
 void TEditorService::SetHideSelection(bool Hide) {
   Editor->SetHideSelection(Hide);
 }
+// Inside a batch the editor is read-only and its text unchanged, so only the lines whose
+// colours changed differ from a full repaint; the caret marks its own area when it moves.
 void TEditorService::RepaintNow() {
-  Editor->RepaintNow();
+  if (Batch.IsOpen())
+    Editor->UpdateChangedColors();
+  else
+    Editor->RepaintNow();
 }
 void TEditorService::Invalidate() {
   Editor->InvalidateView();
@@ -56,7 +67,10 @@ int TSpeedService::Position() const {
 }
 
 void TViewService::UpdateDbg() {
-  Form->UpdateDbg();
+  if (Batch.IsOpen())
+    Form->InvalidateDbg();
+  else
+    Form->UpdateDbg();
 }
 void TViewService::WaitDbg() {
   Form->WaitDbg();

@@ -9,9 +9,22 @@ class TCodeEditor;
 class TDbgForm;
 class TLiveFeed;
 
+// Gathers the repaints the debugger asks for while it is open, so that they reach the window
+// system together when it closes instead of one synchronous round trip each.
+class TRepaintBatch {
+public:
+  bool IsOpen() const { return Open; }
+  void Begin() { Open = true; }
+  // Paints every window with pending updates now.
+  void End();
+
+private:
+  bool Open = false;
+};
+
 class TEditorService : public IDbgEditor {
 public:
-  explicit TEditorService(TCodeEditor *Editor) : Editor(Editor) {}
+  TEditorService(TCodeEditor *Editor, const TRepaintBatch &Batch) : Editor(Editor), Batch(Batch) {}
   int LineCount() const override;
   std::string LineText(int Index) const override;
   int CaretRow() const override;
@@ -24,6 +37,7 @@ public:
 
 private:
   TCodeEditor *Editor;
+  const TRepaintBatch &Batch;
 };
 
 class TTimerService : public IDbgTimer {
@@ -48,7 +62,7 @@ private:
 
 class TViewService : public IDbgView {
 public:
-  explicit TViewService(TDbgForm *Form) : Form(Form) {}
+  TViewService(TDbgForm *Form, const TRepaintBatch &Batch) : Form(Form), Batch(Batch) {}
   void UpdateDbg() override;
   void WaitDbg() override;
   void SetVisible(bool Visible) override;
@@ -58,5 +72,6 @@ public:
 
 private:
   TDbgForm *Form;
+  const TRepaintBatch &Batch;
   TLiveFeed *Feed = nullptr;
 };

@@ -81,7 +81,7 @@ TScript::TScript(const TScriptStart &Start)
   RunTimer = new QTimer(this);
   RunTimer->setTimerType(Qt::PreciseTimer);
   RunTimer->setInterval(1);
-  connect(RunTimer, &QTimer::timeout, this, [this] { RunTimerTimer(); });
+  connect(RunTimer, &QTimer::timeout, this, &TScript::RunTimerTick);
 
   ColorDlg = new TColorDialog(this);
   ScriptCompletion = new TCompletionPopup(ScriptEditor, CompletionWords());
@@ -90,7 +90,7 @@ TScript::TScript(const TScriptStart &Start)
   ScriptCompletion->SetLinesInWindow(6);
   ScriptCompletion->SetWidth(262);
 
-  EditorService = std::make_unique<TEditorService>(ScriptEditor);
+  EditorService = std::make_unique<TEditorService>(ScriptEditor, TickRepaints);
   TimerService = std::make_unique<TTimerService>(RunTimer);
   SpeedService = std::make_unique<TSpeedService>(RunSpeed);
   BindServices(EditorService.get(), TimerService.get(), SpeedService.get());
@@ -267,6 +267,12 @@ void TScript::ActColorExecute() {
   if (!ColorDlg->Execute()) return;
   ScriptEditor->InsertAtCaret(
       QString::fromStdString(ColorToText(FromQColor(ColorDlg->SelectedColor()))));
+}
+
+void TScript::RunTimerTick() {
+  TickRepaints.Begin();
+  RunTimerTimer();
+  TickRepaints.End();
 }
 
 void TScript::closeEvent(QCloseEvent *Event) {

@@ -85,6 +85,8 @@ public:
   void FormCloseQuery(bool &CanClose);
 
   void ActColorExecute();
+  // The run timer's tick: the debugger's tick, whose repaints reach the screen together at its end.
+  void RunTimerTick();
 
   // Colours of the script language in the editor; on from the start.
   void SetSyntaxColours(bool On);
@@ -107,6 +109,7 @@ private:
   void CreatePropStorage(const QString &IniPath, bool Restore);
   bool WriteScript(const QString &FN);
 
+  TRepaintBatch TickRepaints;
   std::unique_ptr<IScriptPrompts> OwnPrompts;
   IScriptPrompts *Prompts;
   std::unique_ptr<TEditorService> EditorService;

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSlider>
 #include <algorithm>
 
@@ -43,6 +45,14 @@ void AddPlace(TIniPropStorage *Storage, QWidget *W, const QString &Name, TPlace 
   Storage->AddInt(
       Name + cSuffix[Place], [W, Place] { return PlaceOf(W, Place); },
       [W, Place](int V) { SetPlace(W, Place, V); });
+}
+
+// A size from the file is cut to the screen the window stands on, so an absurd one is not
+// kept and written back by every later run.
+void LimitToScreen(QWidget *W) {
+  QScreen *Screen = QGuiApplication::screenAt(W->pos());
+  if (!Screen) Screen = W->screen();
+  if (Screen) W->resize(W->size().boundedTo(Screen->availableGeometry().size()));
 }
 
 } // namespace
@@ -86,10 +96,11 @@ void TScript::CreatePropStorage(const QString &IniPath, bool Restore) {
   AddPlace(PropStorage, this, "Script", cWidth);
   QString Error;
   if (Restore && !PropStorage->Restore(&Error)) Prompts->ShowError(this, Error);
+  LimitToScreen(this);
 }
 
 void TScript::AttachDbgForm(TDbgForm *Form) {
-  ViewService = std::make_unique<TViewService>(Form);
+  ViewService = std::make_unique<TViewService>(Form, TickRepaints);
   BindView(ViewService.get());
   ViewService->SetFeed(LiveOutput->Feed());
   connect(Form, &QObject::destroyed, this, [this] { BindView(nullptr); });
@@ -101,4 +112,5 @@ void TScript::AttachDbgForm(TDbgForm *Form) {
     AddPlace(IniPropStorage1, Form, "DbgForm", Place);
   QString Error;
   if (!IniPropStorage1->Restore(&Error)) Prompts->ShowError(this, Error);
+  LimitToScreen(Form);
 }

@@ -87,6 +87,7 @@ TCodeEditor::TCodeEditor(QWidget *Parent)
   connect(document(), &QTextDocument::contentsChange, this, &TCodeEditor::TextChanged);
   connect(this, &QPlainTextEdit::blockCountChanged, this, &TCodeEditor::PlaceGutter);
   connect(this, &QPlainTextEdit::updateRequest, Gutter, &TEditorGutter::FollowView);
+  connect(this, &QPlainTextEdit::updateRequest, this, &TCodeEditor::KeepColoredLinesWhole);
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TCodeEditor::KeepCaretInView);
   PlaceGutter();
 }
@@ -311,7 +312,12 @@ void TCodeEditor::InsertLine() {
 
 void TCodeEditor::paintEvent(QPaintEvent *E) {
   QPlainTextEdit::paintEvent(E);
-  if (LineColors) PaintLineColors(E->rect());
+  if (!LineColors) return;
+  PaintLineColors(E->rect());
+  // A piece of a coloured line left by a paint that came some other way is mended next cycle.
+  const QRegion Cut = CutColoredLines(E->region());
+  NoteShownColors(E->region());
+  if (!Cut.isEmpty()) viewport()->update(Cut);
 }
 
 void TCodeEditor::PaintLineColors(const QRect &Area) {
@@ -335,6 +341,59 @@ void TCodeEditor::PaintLineColors(const QRect &Area) {
     if (ShowCaret && B.contains(Ctx.cursorPosition))
       B.layout()->drawCursor(&P, At, Ctx.cursorPosition - B.position(), cursorWidth());
   });
+}
+
+const TCodeEditor::TShownColors *TCodeEditor::ShownAt(int Line) const {
+  for (const TShownColors &S : Shown)
+    if (S.Line == Line) return &S;
+  return nullptr;
+}
+
+QRect TCodeEditor::LineRect(const QRectF &Block) const {
+  return QRectF(0, Block.top(), viewport()->width(), Block.height()).toAlignedRect();
+}
+
+// The whole lines that Area cuts and that show, or are due to show, special colours.
+QRegion TCodeEditor::CutColoredLines(const QRegion &Area) const {
+  QRegion Cut;
+  ForEachVisibleBlock(Area.boundingRect().bottom(), [&](const QTextBlock &B, const QRectF &R) {
+    const QRect Line = LineRect(R);
+    if (!Area.intersects(Line) || (QRegion(Line) - Area).isEmpty()) return;
+    QColor FG, BG;
+    if (ShownAt(B.blockNumber() + 1) || LineColors(B.blockNumber() + 1, FG, BG)) Cut += Line;
+  });
+  return Cut;
+}
+
+// The text control's own updates (caret, selection, a click) grow to the whole coloured lines
+// they touch before the paint, so no piece of such a line is painted alone.
+void TCodeEditor::KeepColoredLinesWhole(const QRect &Area, int Dy) {
+  if (!LineColors || Dy) return;
+  const QRegion Cut = CutColoredLines(Area);
+  if (!Cut.isEmpty()) viewport()->update(Cut);
+}
+
+void TCodeEditor::NoteShownColors(const QRegion &Area) {
+  ForEachVisibleBlock(Area.boundingRect().bottom(), [&](const QTextBlock &B, const QRectF &R) {
+    const QRect Line = LineRect(R);
+    if (!(QRegion(Line) - Area).isEmpty()) return;
+    const int N = B.blockNumber() + 1;
+    std::erase_if(Shown, [N](const TShownColors &S) { return S.Line == N; });
+    QColor FG, BG;
+    if (LineColors(N, FG, BG)) Shown.push_back({N, FG, BG});
+  });
+}
+
+void TCodeEditor::UpdateChangedColors() {
+  if (!LineColors) return;
+  QRegion Changed;
+  ForEachVisibleBlock(viewport()->height(), [&](const QTextBlock &B, const QRectF &R) {
+    QColor FG, BG;
+    const bool Colored = LineColors(B.blockNumber() + 1, FG, BG);
+    const TShownColors *Was = ShownAt(B.blockNumber() + 1);
+    if (Colored ? !Was || Was->FG != FG || Was->BG != BG : Was != nullptr) Changed += LineRect(R);
+  });
+  if (!Changed.isEmpty()) viewport()->update(Changed);
 }
 
 void TCodeEditor::resizeEvent(QResizeEvent *E) {

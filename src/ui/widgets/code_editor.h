@@ -51,7 +51,11 @@ public:
 
   void SetHideSelection(bool Hide);
   // Asked for each painted line (1-based); true paints that line's width in BG with FG text.
+  // A paint that touches a line shown in such colours, or due to get them, paints all of it.
   void SetLineColors(TLineColors Fn);
+  // Marks for the next paint the visible lines whose colours differ from those they were last
+  // painted in: with the caret's own updates, what a full repaint would change.
+  void UpdateChangedColors();
 
   void ToggleBookmark(int N);
   void GotoBookmark(int N);
@@ -83,6 +87,12 @@ protected:
 private:
   TEditorGutter *Gutter;
   TLineColors LineColors;
+  // The special colours each line was last painted whole in; a line not listed was plain.
+  struct TShownColors {
+    int Line;
+    QColor FG, BG;
+  };
+  std::vector<TShownColors> Shown;
   std::array<QTextCursor, cBookmarks> Bookmarks;
   // The lines with a breakpoint, in order: where each starts and where its line break stands.
   struct TBreakpoint {
@@ -97,6 +107,11 @@ private:
   void UpdateBlank(const QTextBlock &First, const QTextBlock &Last, bool Removed);
   void InsertLine();
   void PaintLineColors(const QRect &Area);
+  const TShownColors *ShownAt(int Line) const;
+  QRect LineRect(const QRectF &Block) const;
+  QRegion CutColoredLines(const QRegion &Area) const;
+  void KeepColoredLinesWhole(const QRect &Area, int Dy);
+  void NoteShownColors(const QRegion &Area);
   void KeepCaretInView();
   void PlaceGutter();
 };

@@ -121,9 +121,11 @@ void TStringGrid::PaintFaceCell(QPainter &P, int ACol, int ARow, const QRect &Ce
   Opt.textAlignment = Qt::AlignCenter;
   Opt.orientation = ARow < FixedR ? Qt::Horizontal : Qt::Vertical;
   Opt.position = QStyleOptionHeader::Middle;
+  // The style may leave its own state (clip, brush, pen) on the painter.
+  P.save();
   P.setFont(Bold);
   style()->drawControl(QStyle::CE_Header, &Opt, &P, this);
-  P.setFont(font());
+  P.restore();
 }
 
 // Headers and cell texts change rarely, so they are painted once into a pixmap.

@@ -36,6 +36,8 @@ const TMode cModes[] = {
      [](TScript &, const QCommandLineParser &) {}},
     {"no-history", "as plain, but no history of steps is recorded for stepping back",
      [](TScript &W, const QCommandLineParser &) { W.RecordHistory = false; }},
+    {"no-colours", "as plain, with the syntax colours switched off",
+     [](TScript &W, const QCommandLineParser &) { W.SetSyntaxColours(false); }},
     {"output", "as plain, with every frame also sent to the live output --target",
      [](TScript &W, const QCommandLineParser &Args) {
        W.LiveOutput->Apply({true, Args.value("target"), cDefaultPeriodMs});

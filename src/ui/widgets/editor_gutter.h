@@ -14,6 +14,7 @@ public:
   static constexpr int cSeparatorWidth = 2;
   static inline const QColor cUnsavedColor{252, 233, 0};
   static inline const QColor cSavedColor{0, 128, 0};
+  static inline const QColor cFlagColor{220, 0, 0};
 
   explicit TEditorGutter(TCodeEditor &Editor);
 

@@ -91,6 +91,13 @@ TScript::TScript(const TScriptStart &Start)
   SpeedService = std::make_unique<TSpeedService>(RunSpeed);
   BindServices(EditorService.get(), TimerService.get(), SpeedService.get());
 
+  CreateEditCommands();
+  CreateProblems();
+  CreateViewMenu();
+  CreateHelpMenu();
+  CreateRecentFiles();
+  RestoreEditorSettings(Start.IniPath);
+
   OpenDialog.Filter = "Zentrova script files|*.sc|Any files|*.*";
   FormCreate(Start.Args, Start.IniPath);
 }
@@ -268,5 +275,6 @@ void TScript::closeEvent(QCloseEvent *Event) {
     return;
   }
   PropStorage->Save();
+  SaveEditorSettings();
   Event->accept();
 }

@@ -37,10 +37,11 @@ void TProblemChecker::TextEdited() {
 
 void TProblemChecker::CheckNow() {
   if (!On) return;
-  if (Watcher.isRunning()) {
+  if (Running) {
     Again = true;
     return;
   }
+  Running = true;
   const quint64 Snapshot = Generation;
   const QString Raw = Editor->document()->toRawText();
   const bool NoLines = Editor->LineCount() == 0;
@@ -52,6 +53,7 @@ void TProblemChecker::CheckNow() {
 }
 
 void TProblemChecker::Finished() {
+  Running = false;
   TFindings F = Watcher.result();
   if (On && F.Generation == Generation) {
     Messages = std::move(F.Messages);

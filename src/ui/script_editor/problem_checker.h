@@ -25,7 +25,8 @@ public:
   void SetPause(int Ms) { Pause.setInterval(Ms); }
   // Checks the text as it is now, without waiting for the pause.
   void CheckNow();
-  bool Busy() const { return Watcher.isRunning(); }
+  // A check runs whose findings are not taken or dropped yet.
+  bool Busy() const { return Running; }
   // The message of the editor's flag Id.
   QString Message(int Id) const { return Messages.value(Id); }
 
@@ -49,6 +50,7 @@ private:
   QStringList Messages;
   quint64 Generation = 0; // counts the edits
   bool On = true;
+  bool Running = false;
   bool Again = false; // the text was edited while a check ran
 
   void TextEdited();

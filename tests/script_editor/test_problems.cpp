@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QTextBlock>
+#include <random>
 
 namespace {
 
@@ -116,6 +117,34 @@ TEST_F(ProblemsTest, EditOnOneLineRechecksTheLoopsOfAll) {
   EXPECT_EQ(Flags().Flag(0).Line, 1);
   QTest::keyClicks(&Editor(), "RPT");
   ASSERT_TRUE(Checked(0));
+}
+
+// The checker keeps its own copy of the lines up to date edit by edit.
+TEST_F(ProblemsTest, CheckedLinesFollowEveryEdit) {
+  Show({"CLR", "RPT PNT", "LV0<05", ""});
+  std::mt19937 Random(12);
+  auto Pick = [&](int N) { return int(Random() % unsigned(N + 1)); };
+  const QString Pieces[] = {"x", "PNT ", "\n", "a\nb", "\n\n", "", "\u041F\n"};
+  for (int Step = 0; Step < 300; Step++) {
+    QTextDocument *Doc = Editor().document();
+    QTextCursor C(Doc);
+    C.setPosition(Pick(Doc->characterCount() - 1));
+    switch (Step % 6) {
+    case 0: Doc->undo(); break;
+    case 1: Doc->redo(); break;
+    case 2:
+      C.setPosition(Pick(Doc->characterCount() - 1), QTextCursor::KeepAnchor);
+      [[fallthrough]];
+    default: C.insertText(Pieces[Random() % std::size(Pieces)]);
+    }
+    ASSERT_EQ(W->Problems->Lines(), Lines()) << Step;
+  }
+  Editor().SetLines({"A", "B"});
+  EXPECT_EQ(W->Problems->Lines(), Lines());
+  Editor().SetLines({});
+  EXPECT_EQ(W->Problems->Lines(), Lines());
+  Editor().InsertAtCaret("PNT");
+  EXPECT_EQ(W->Problems->Lines(), Lines());
 }
 
 TEST_F(ProblemsTest, ShowProblemsOffHidesThemAll) {

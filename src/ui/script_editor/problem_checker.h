@@ -3,12 +3,17 @@
 // has changed in the meantime.
 #pragma once
 
+#include "scriptfile/scriptfile.h"
 #include "ui/widgets/text_flags.h"
 
 #include <QFutureWatcher>
 #include <QObject>
-#include <QStringList>
+#include <QString>
+#include <QThreadPool>
 #include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
 
 class TCodeEditor;
 
@@ -16,6 +21,10 @@ class TProblemChecker : public QObject {
   Q_OBJECT
 public:
   static constexpr int cPauseMs = 300;
+  // Lines the snapshot takes in one pass of the event loop.
+  static constexpr size_t cSliceLines = 16384;
+  // One line of the text as bytes, shared with the snapshots that hold it.
+  using TLine = std::shared_ptr<const std::string>;
 
   explicit TProblemChecker(TCodeEditor *Editor);
 
@@ -28,16 +37,18 @@ public:
   // A check runs whose findings are not taken or dropped yet.
   bool Busy() const { return Running; }
   // The message of the editor's flag Id.
-  QString Message(int Id) const { return Messages.value(Id); }
+  QString Message(int Id) const;
+  // The lines the next check reads.
+  TScriptLines Lines() const;
 
   struct TFindings {
     quint64 Generation = 0;
     std::vector<TTextFlag> Flags;
-    QStringList Messages;
+    QString Messages;              // all messages, one after the other
+    std::vector<qsizetype> Starts; // where each flag's message starts, and the end of the last
   };
-  // The checker's findings on a document's raw text (lines split by U+2029), placed on its
-  // characters.
-  static TFindings Check(const QString &Raw, bool NoLines);
+  // The checker's findings on Lines, placed on the characters the editor shows.
+  static TFindings Check(const std::vector<TLine> &Lines, bool NoLines);
 
 signals:
   // Findings of the current text are in place, or were dropped when checking was switched off.
@@ -46,13 +57,20 @@ signals:
 private:
   TCodeEditor *Editor;
   QTimer Pause;
+  QTimer Slices;
+  std::vector<TLine> Snapshot; // taken a slice at a time
+  // A thread of its own that stays: starting a thread on each check would hold up the GUI.
+  QThreadPool Worker;
   QFutureWatcher<TFindings> Watcher;
-  QStringList Messages;
+  TFindings Taken;
+  // The editor's lines, kept in step with every edit: a snapshot costs a pointer a line.
+  std::vector<TLine> Mirror;
   quint64 Generation = 0; // counts the edits
   bool On = true;
-  bool Running = false;
-  bool Again = false; // the text was edited while a check ran
+  bool Running = false; // from the first slice of a snapshot to its findings
+  bool Again = false;   // the text was edited while a check ran
 
-  void TextEdited();
+  void TextEdited(int Pos, int Removed, int Added);
+  void TakeSlice();
   void Finished();
 };

@@ -47,7 +47,7 @@ TEST_F(ProblemsTest, TypoIsUnderlinedAndMarkedAfterThePause) {
   Show({"CLR", "PNT", ""});
   ASSERT_TRUE(Checked(0));
   CaretAt(1, 3);
-  QTest::keyClick(&Editor(), Qt::Key_X);
+  QTest::keyClicks(&Editor(), "X");
   ASSERT_TRUE(Checked(1));
   const TWarning Expected = LintScript({"CLR", "PNTX", ""}).at(0);
   EXPECT_EQ(Flags().Flag(0), (TTextFlag{1, Expected.Column - 1, Expected.Length}));
@@ -59,6 +59,7 @@ TEST_F(ProblemsTest, TypoIsUnderlinedAndMarkedAfterThePause) {
   EXPECT_EQ(GutterMark(1), TEditorGutter::cFlagColor);
   EXPECT_NE(GutterMark(0), TEditorGutter::cFlagColor);
   EXPECT_EQ(ProblemCount(), "1 problem");
+  EXPECT_EQ(W->StatusPanel[1]->text(), QString::fromStdString(Expected.Message)); // caret on it
 }
 
 TEST_F(ProblemsTest, CaretInASpanShowsItsMessage) {

@@ -114,8 +114,8 @@ void TProblemChecker::Finished() {
   Running = false;
   TFindings F = Watcher.future().takeResult();
   if (On && F.Generation == Generation) {
-    Editor->SetFlags(std::exchange(F.Flags, {}));
-    std::swap(Taken, F);
+    std::swap(Taken, F); // the messages first: the caret may stand on a new flag
+    Editor->SetFlags(std::exchange(Taken.Flags, {}));
     emit Checked();
   }
   if (std::exchange(Again, false)) CheckNow();

@@ -1,14 +1,17 @@
 #include "gui_main.h"
 #include "script_fixture.h"
 #include "ui/script_editor/find_bar.h"
+#include "ui/script_editor/help_window.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextBrowser>
 
 namespace {
 
@@ -159,6 +162,18 @@ TEST_F(EditMenuTest, GoToLineIsClampedToTheText) {
     EXPECT_EQ(Editor().CaretRow(), Row);
     EXPECT_FALSE(Bar->isVisible());
   }
+}
+
+TEST_F(EditMenuTest, LanguageReferenceOpensAndItsLinksLead) {
+  Make();
+  W->ActLanguage->trigger();
+  ASSERT_TRUE(W->HelpWindow && W->HelpWindow->isVisible());
+  QTextBrowser *B = W->HelpWindow->Browser;
+  EXPECT_EQ(B->document()->firstBlock().text(), "The light-script language");
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(W->HelpWindow));
+  EXPECT_EQ(B->verticalScrollBar()->value(), 0);
+  emit B->anchorClicked(QUrl("#the-last-line-is-never-run")); // a link of the page
+  EXPECT_GT(B->verticalScrollBar()->value(), 0);
 }
 
 } // namespace

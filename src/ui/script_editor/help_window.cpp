@@ -3,20 +3,55 @@
 #include "ui/script_editor/script.h"
 #include "ui/widgets/action_list.h"
 
+#include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+// The name a Markdown link gives a heading: lower case, words joined by "-", no punctuation.
+static QString HeadingAnchor(const QString &Heading) {
+  QString Name;
+  for (QChar C : Heading.toLower())
+    if (C.isLetterOrNumber() || C == '-')
+      Name += C;
+    else if (C == ' ')
+      Name += '-';
+  return Name;
+}
+
+// The Markdown reader names no headings, so the page's links to its own sections would lead
+// nowhere. The browser would load the page anew on such a link, dropping the names again, so
+// the window follows the links itself.
+static void NameHeadings(QTextDocument *Doc) {
+  for (QTextBlock B = Doc->begin(); B.isValid(); B = B.next()) {
+    if (B.blockFormat().headingLevel() == 0) continue;
+    QTextCursor C(B);
+    C.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    QTextCharFormat Anchor;
+    Anchor.setAnchor(true);
+    Anchor.setAnchorNames({HeadingAnchor(B.text())});
+    C.mergeCharFormat(Anchor);
+  }
+}
 
 THelpWindow::THelpWindow(QWidget *Parent) : QWidget(Parent, Qt::Window) {
   setWindowTitle("Script language");
   setAttribute(Qt::WA_QuitOnClose, false);
   resize(720, 640);
   Browser = new QTextBrowser(this);
-  Browser->setOpenExternalLinks(true);
+  Browser->setOpenLinks(false);
   Browser->setStatusTip("The script language, command by command");
   Browser->setSource(QUrl("qrc:/docs/language.md"), QTextDocument::MarkdownResource);
+  NameHeadings(Browser->document());
+  connect(Browser, &QTextBrowser::anchorClicked, this, [this](const QUrl &Link) {
+    if (Link.hasFragment() && Link.path().isEmpty())
+      Browser->scrollToAnchor(Link.fragment());
+    else
+      QDesktopServices::openUrl(Link);
+  });
   auto *L = new QVBoxLayout(this);
   L->setContentsMargins(0, 0, 0, 0);
   L->addWidget(Browser);

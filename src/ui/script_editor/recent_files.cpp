@@ -77,7 +77,9 @@ private:
 
 void TScript::CreateRecentFiles() {
   MenuRecent = new QMenu("Recent files", this);
-  MenuRecent->menuAction()->setStatusTip("Open a script opened or saved lately");
+  // The submenu's own hint too: it takes the pointer's hint when it pops up.
+  MenuRecent->setStatusTip("Open a script opened or saved lately");
+  MenuRecent->menuAction()->setStatusTip(MenuRecent->statusTip());
   // Above the separator that sets Exit apart.
   const QList<QAction *> Items = MenuFile->actions();
   MenuFile->insertMenu(Items.value(Items.indexOf(static_cast<QAction *>(ActExit)) - 1), MenuRecent);

@@ -27,9 +27,9 @@ class TCompletionPopup;
 class TDbgForm;
 class TFindBar;
 class THelpWindow;
-class TProblemChecker;
 class THintRouter;
 class TIniPropStorage;
+class TProblemChecker;
 
 // The settings file, named like the executable with ".ini": beside the
 // executable when that folder can be written (a portable copy), else in the

@@ -12,6 +12,7 @@
 TProblemChecker::TProblemChecker(TCodeEditor *Editor) : QObject(Editor), Editor(Editor) {
   Worker.setMaxThreadCount(1);
   Worker.setExpiryTimeout(-1);
+  Worker.setThreadPriority(QThread::LowestPriority);
   Pause.setSingleShot(true);
   Pause.setInterval(cPauseMs);
   connect(&Pause, &QTimer::timeout, this, &TProblemChecker::CheckNow);

@@ -59,7 +59,8 @@ private:
   QTimer Pause;
   QTimer Slices;
   std::vector<TLine> Snapshot; // taken a slice at a time
-  // A thread of its own that stays: starting a thread on each check would hold up the GUI.
+  // A thread of its own that stays, at low priority: starting a thread on each check would hold
+  // up the GUI.
   QThreadPool Worker;
   QFutureWatcher<TFindings> Watcher;
   TFindings Taken;

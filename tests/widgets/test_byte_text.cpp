@@ -72,4 +72,33 @@ TEST(ByteTextEncode, UnpairedSurrogatesOutsideTheEscapesBecomeReplacement) {
             "a\xEF\xBF\xBD");
 }
 
+// Every byte span maps to the fewest whole characters that hold it.
+TEST_P(ByteText, ByteSpansCoverTheirCharacters) {
+  const std::string &Bytes = GetParam().Bytes;
+  const QString Text = BytesToText(Bytes);
+  auto BytesBefore = [&](qsizetype Chars) { return TextToBytes(Text.left(Chars)).size(); };
+  for (size_t From = 0; From < Bytes.size(); ++From)
+    for (size_t Length = 1; Length <= 3; ++Length) {
+      const TTextSpan S = TextSpanOfBytes(Text, From, Length);
+      const size_t To = std::min(From + Length, Bytes.size());
+      EXPECT_LE(BytesBefore(S.Start), From) << From;
+      EXPECT_GE(BytesBefore(S.Start + S.Length), To) << From;
+      const qsizetype FirstUnits = Text[S.Start].isHighSurrogate() && S.Length > 1 ? 2 : 1;
+      EXPECT_GT(BytesBefore(S.Start + FirstUnits), From) << From;
+      if (S.Length > FirstUnits) {
+        EXPECT_LT(BytesBefore(S.Start + S.Length - 1), To) << From;
+      }
+    }
+}
+
+TEST(ByteTextSpan, BytesPastTheEndAreLeftOut) {
+  const QString Text = BytesToText("PC=\xD0\x9F");
+  EXPECT_EQ(TextSpanOfBytes(Text, 3, 2).Start, 3);
+  EXPECT_EQ(TextSpanOfBytes(Text, 3, 2).Length, 1);
+  EXPECT_EQ(TextSpanOfBytes(Text, 4, 9).Start, 3);
+  EXPECT_EQ(TextSpanOfBytes(Text, 4, 9).Length, 1);
+  EXPECT_EQ(TextSpanOfBytes(Text, 5, 1).Start, 4);
+  EXPECT_EQ(TextSpanOfBytes(Text, 5, 1).Length, 0);
+}
+
 ZS_GUI_TEST_MAIN

@@ -29,6 +29,7 @@ bool TScript::LoadFile(const QString &FN) {
   ScriptEditor->SetLines(Lines);
   ScriptFileName = FN;
   UpdateFileName();
+  NoteRecentFile(FN);
   return true;
 }
 
@@ -78,6 +79,7 @@ bool TScript::WriteScript(const QString &FN) {
   ScriptEditor->SetModified(false);
   ScriptEditor->MarkSaved();
   UpdateFileName();
+  NoteRecentFile(FN);
   return true;
 }
 

@@ -95,6 +95,13 @@ TScript::TScript(const TScriptStart &Start)
   SpeedService = std::make_unique<TSpeedService>(RunSpeed);
   BindServices(EditorService.get(), TimerService.get(), SpeedService.get());
 
+  CreateEditCommands();
+  CreateProblems();
+  CreateViewMenu();
+  CreateHelpMenu();
+  CreateRecentFiles();
+  RestoreEditorSettings(Start.IniPath);
+
   OpenDialog.Filter = "Zentrova script files|*.sc|Any files|*.*";
   FormCreate(Start.Args, Start.IniPath);
   LiveOutput = new TLiveOutputControl(*this, Start.IniPath);
@@ -283,5 +290,6 @@ void TScript::closeEvent(QCloseEvent *Event) {
     return;
   }
   PropStorage->Save();
+  SaveEditorSettings();
   Event->accept();
 }

@@ -4,11 +4,14 @@
 
 #include "debugger/debugger.h"
 #include "ui/script_editor/dbg_services.h"
+#include "ui/script_editor/recent_files.h"
 #include "ui/script_editor/script_prompts.h"
 
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -22,9 +25,12 @@ class TCodeEditor;
 class TColorDialog;
 class TCompletionPopup;
 class TDbgForm;
+class TFindBar;
+class THelpWindow;
 class THintRouter;
 class TIniPropStorage;
 class TLiveOutputControl;
+class TProblemChecker;
 class TScriptHighlighter;
 
 // The settings file, named like the executable with ".ini": beside the
@@ -94,6 +100,27 @@ public:
   // Enabled states of the step back and breakpoint actions, after ActionListUpdate.
   void BackActionsUpdate();
 
+  // Editing, view and help commands, and the checker's findings as the script is written.
+  TAction *ActUndo, *ActRedo, *ActCut, *ActCopy, *ActPaste, *ActSelectAll, *ActFind, *ActFindNext,
+      *ActFindPrevious, *ActReplace, *ActGotoLine, *ActNextProblem, *ActPreviousProblem,
+      *ActSyntaxColours, *ActShowProblems, *ActLanguage, *ActAbout;
+  QMenu *MenuEdit, *MenuView, *MenuHelp, *MenuRecent;
+  TFindBar *FindBar;
+  TProblemChecker *Problems;
+  QLabel *ProblemsPanel;
+  THelpWindow *HelpWindow = nullptr;
+  TRecentFiles RecentFiles;
+
+  // States of the commands above; runs on every idle update, after ActionListUpdate.
+  void EditActionsUpdate();
+  void SetSyntaxColours(bool On);
+  void SetShowProblems(bool On);
+  // Opens FN as Open does once a file is chosen: the save question comes first.
+  void OpenFile(const QString &FN);
+  void OpenRecentFile(const QString &FN);
+  void ActLanguageExecute();
+  void ActAboutExecute();
+
 protected:
   void closeEvent(QCloseEvent *Event) override;
 
@@ -108,6 +135,19 @@ private:
   void FormCreate(const QStringList &Args, const QString &IniPath);
   void CreatePropStorage(const QString &IniPath, bool Restore);
   bool WriteScript(const QString &FN);
+  // An action of the commands added beside the debugger's and the file commands; no image.
+  TAction *MakeAction(const char *Category, const QString &Caption, const QString &Hint,
+                      QKeySequence Key, std::function<void()> Handler);
+  void CreateEditCommands();
+  void CreateProblems();
+  void CreateViewMenu();
+  void CreateHelpMenu();
+  void CreateRecentFiles();
+  void RestoreEditorSettings(const QString &IniPath);
+  void SaveEditorSettings();
+  void NoteRecentFile(const QString &FN);
+  void FillRecentMenu();
+  void ShowCaretProblem(int Id);
 
   TRepaintBatch TickRepaints;
   std::unique_ptr<IScriptPrompts> OwnPrompts;

@@ -1,5 +1,6 @@
 #include "ui/widgets/byte_text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 static constexpr char16_t cEscapeBase = 0xDC00;
@@ -97,4 +98,31 @@ std::string TextToBytes(QStringView Text) {
     }
   }
   return Out;
+}
+
+// Bytes the character at Text[I] turns into, and in Units the UTF-16 units it takes.
+static size_t BytesOfChar(QStringView Text, qsizetype I, qsizetype &Units) {
+  const char16_t C = Text[I].unicode();
+  Units = 1;
+  if (IsEscape(C) || C < 0x80) return 1;
+  if (QChar::isHighSurrogate(C) && I + 1 < Text.size() && Text[I + 1].isLowSurrogate()) {
+    Units = 2;
+    return 4;
+  }
+  if (QChar::isSurrogate(C)) return 3; // written as the replacement character
+  return C < 0x800 ? 2 : 3;
+}
+
+TTextSpan TextSpanOfBytes(QStringView Text, size_t From, size_t Length) {
+  const size_t To = From + Length;
+  TTextSpan Span{Text.size(), 0};
+  size_t Byte = 0;
+  qsizetype I = 0;
+  for (qsizetype Units; I < Text.size() && Byte < To; I += Units) {
+    const size_t Next = Byte + BytesOfChar(Text, I, Units);
+    if (Next > From && Span.Start == Text.size()) Span.Start = I;
+    Byte = Next;
+  }
+  Span.Length = std::max<qsizetype>(0, I - Span.Start);
+  return Span;
 }

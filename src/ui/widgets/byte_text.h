@@ -11,3 +11,10 @@
 
 QString BytesToText(std::string_view Bytes);
 std::string TextToBytes(QStringView Text);
+
+// The characters of Text that hold bytes From..From+Length of TextToBytes(Text), as start and
+// length; a character cut by either end is included, and bytes past the end are left out.
+struct TTextSpan {
+  qsizetype Start = 0, Length = 0;
+};
+TTextSpan TextSpanOfBytes(QStringView Text, size_t From, size_t Length);

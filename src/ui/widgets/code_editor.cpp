@@ -89,6 +89,9 @@ TCodeEditor::TCodeEditor(QWidget *Parent)
   connect(this, &QPlainTextEdit::updateRequest, Gutter, &TEditorGutter::FollowView);
   connect(this, &QPlainTextEdit::updateRequest, this, &TCodeEditor::KeepColoredLinesWhole);
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TCodeEditor::KeepCaretInView);
+  connect(document(), &QTextDocument::contentsChange, this, &TCodeEditor::FlagsFollowEdit);
+  connect(this, &QPlainTextEdit::updateRequest, this, &TCodeEditor::ShowFlags);
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { UpdateCaretFlag(false); });
   PlaceGutter();
 }
 

@@ -2,6 +2,8 @@
 // bookmarks, line numbers and change marks, and a callback may colour whole lines.
 #pragma once
 
+#include "ui/widgets/text_flags.h"
+
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <array>
@@ -74,8 +76,18 @@ public:
   void ForEachVisibleBlock(int Bottom,
                            const std::function<void(const QTextBlock &, const QRectF &)> &Fn) const;
 
+  // Flagged spans get a wavy underline and a mark in the gutter; edits drop the flags of the
+  // lines they touch until the next set.
+  void SetFlags(std::vector<TTextFlag> Flags);
+  const TTextFlags &Flags() const { return TextFlags; }
+  bool LineFlagged(int Index) const { return TextFlags.OnLine(Index); }
+  // Puts the caret at the start of the next (Forward) or previous flag; false when none stands.
+  bool GotoNextFlag(bool Forward);
+
 signals:
   void BlankChanged(bool Blank);
+  // The caret entered the span of flag Id, or left the last one it was in (-1).
+  void CaretFlagChanged(int Id);
 
 protected:
   bool event(QEvent *E) override;
@@ -101,6 +113,10 @@ private:
   std::vector<TBreakpoint> Breakpoints;
   bool NoLines = false;
   bool Blank = true;
+  TTextFlags TextFlags;
+  int FlagLineCount = 1;
+  int CaretFlag = -1;
+  std::vector<TTextFlag> ShownFlags;
 
   void TextChanged(int Pos, int Removed, int Added);
   void MoveBreakpoints(int Pos, int Removed, int Added);
@@ -114,4 +130,7 @@ private:
   void NoteShownColors(const QRegion &Area);
   void KeepCaretInView();
   void PlaceGutter();
+  void FlagsFollowEdit(int Pos, int Removed, int Added);
+  void ShowFlags();
+  void UpdateCaretFlag(bool Force);
 };

@@ -60,6 +60,11 @@ static void DrawBookmark(QPainter &P, const QRectF &Line, int N) {
   P.restore();
 }
 
+// A flagged line: a red bar at the right edge of the marks column.
+static void DrawFlagMark(QPainter &P, const QRectF &Line) {
+  P.fillRect(QRectF(19, Line.top() + 1, 5, Line.height() - 2), TEditorGutter::cFlagColor);
+}
+
 void TEditorGutter::paintEvent(QPaintEvent *E) {
   QPainter P(this);
   const QRect Area = E->rect();
@@ -91,6 +96,7 @@ void TEditorGutter::paintEvent(QPaintEvent *E) {
     if (Editor.IsBreakpoint(Line)) DrawBreakpoint(P, Text);
     for (int N = 0; N < TCodeEditor::cBookmarks; ++N)
       if (Marks[N] == Line) DrawBookmark(P, Text, N);
+    if (Editor.LineFlagged(Line - 1)) DrawFlagMark(P, Text);
   });
 }
 

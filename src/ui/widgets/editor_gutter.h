@@ -16,6 +16,7 @@ public:
   static inline const QColor cUnsavedColor{252, 233, 0};
   static inline const QColor cSavedColor{0, 128, 0};
   static inline const QColor cBreakpointColor{220, 0, 0};
+  static inline const QColor cFlagColor{220, 0, 0};
 
   explicit TEditorGutter(TCodeEditor &Editor);
 

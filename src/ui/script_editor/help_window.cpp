@@ -1,0 +1,86 @@
+#include "ui/script_editor/help_window.h"
+
+#include "ui/script_editor/script.h"
+#include "ui/widgets/action_list.h"
+#include "zscript_version.h"
+
+#include <QDesktopServices>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+// The name a Markdown link gives a heading: lower case, words joined by "-", no punctuation.
+static QString HeadingAnchor(const QString &Heading) {
+  QString Name;
+  for (QChar C : Heading.toLower())
+    if (C.isLetterOrNumber() || C == '-')
+      Name += C;
+    else if (C == ' ')
+      Name += '-';
+  return Name;
+}
+
+// The Markdown reader names no headings, so the page's links to its own sections would lead
+// nowhere. The browser would load the page anew on such a link, dropping the names again, so
+// the window follows the links itself.
+static void NameHeadings(QTextDocument *Doc) {
+  for (QTextBlock B = Doc->begin(); B.isValid(); B = B.next()) {
+    if (B.blockFormat().headingLevel() == 0) continue;
+    QTextCursor C(B);
+    C.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    QTextCharFormat Anchor;
+    Anchor.setAnchor(true);
+    Anchor.setAnchorNames({HeadingAnchor(B.text())});
+    C.mergeCharFormat(Anchor);
+  }
+}
+
+THelpWindow::THelpWindow(QWidget *Parent) : QWidget(Parent, Qt::Window) {
+  setWindowTitle("Script language");
+  setAttribute(Qt::WA_QuitOnClose, false);
+  resize(720, 640);
+  Browser = new QTextBrowser(this);
+  Browser->setOpenLinks(false);
+  Browser->setStatusTip("The script language, command by command");
+  Browser->setSource(QUrl("qrc:/docs/language.md"), QTextDocument::MarkdownResource);
+  NameHeadings(Browser->document());
+  connect(Browser, &QTextBrowser::anchorClicked, this, [this](const QUrl &Link) {
+    if (Link.hasFragment() && Link.path().isEmpty())
+      Browser->scrollToAnchor(Link.fragment());
+    else
+      QDesktopServices::openUrl(Link);
+  });
+  auto *L = new QVBoxLayout(this);
+  L->setContentsMargins(0, 0, 0, 0);
+  L->addWidget(Browser);
+}
+
+QString AboutText() {
+  return (QStringLiteral("zscript studio ") + cVersion +
+          "\n\n"
+          "Writes, steps and simulates light scripts for a 32-pixel LED strip.");
+}
+
+void TScript::CreateHelpMenu() {
+  ActLanguage = MakeAction("Help", "Script language", "Open the reference of the script language",
+                           {}, [this] { ActLanguageExecute(); });
+  ActAbout = MakeAction("Help", "About", "Name and version of the program", {},
+                        [this] { ActAboutExecute(); });
+  MenuHelp = menuBar()->addMenu("Help");
+  MenuHelp->menuAction()->setStatusTip("The language reference and the program");
+  MenuHelp->addActions({ActLanguage, ActAbout});
+}
+
+void TScript::ActLanguageExecute() {
+  if (!HelpWindow) HelpWindow = new THelpWindow(this);
+  HelpWindow->show();
+  HelpWindow->raise();
+  HelpWindow->activateWindow();
+}
+
+void TScript::ActAboutExecute() {
+  QMessageBox::about(this, "About zscript studio", AboutText());
+}

@@ -1,0 +1,177 @@
+#include "gui_main.h"
+#include "lint/lint.h"
+#include "script_fixture.h"
+#include "ui/script_editor/problem_checker.h"
+#include "ui/widgets/editor_gutter.h"
+#include "ui/widgets/hint_router.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QTextBlock>
+#include <random>
+
+namespace {
+
+class ProblemsTest : public ScriptTest {
+protected:
+  void Show(const std::vector<std::string> &Text) {
+    Make();
+    W->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+    Editor().setFocus();
+    Editor().SetLines(Text);
+  }
+  // Waits for the check after the typing pause.
+  bool Checked(int Count) {
+    return QTest::qWaitFor([&] { return !W->Problems->Busy() && Flags().Count() == Count; }, 5000);
+  }
+  const TTextFlags &Flags() const { return Editor().Flags(); }
+  void CaretAt(int Line, int Column) {
+    QTextCursor C(Editor().document()->findBlockByNumber(Line));
+    C.setPosition(C.position() + Column);
+    Editor().setTextCursor(C);
+  }
+  QColor GutterMark(int Line) {
+    auto *Gutter = Editor().findChild<TEditorGutter *>();
+    const QRect Caret =
+        Editor().cursorRect(QTextCursor(Editor().document()->findBlockByNumber(Line)));
+    return Gutter->grab().toImage().pixelColor(21, Caret.center().y());
+  }
+  QString ProblemCount() {
+    Update();
+    return W->ProblemsPanel->text();
+  }
+};
+
+TEST_F(ProblemsTest, TypoIsUnderlinedAndMarkedAfterThePause) {
+  Show({"CLR", "PNT", ""});
+  ASSERT_TRUE(Checked(0));
+  CaretAt(1, 3);
+  QTest::keyClicks(&Editor(), "X");
+  ASSERT_TRUE(Checked(1));
+  const TWarning Expected = LintScript({"CLR", "PNTX", ""}).at(0);
+  EXPECT_EQ(Flags().Flag(0), (TTextFlag{1, Expected.Column - 1, Expected.Length}));
+  const auto Marks = Editor().extraSelections();
+  ASSERT_EQ(Marks.size(), 1);
+  EXPECT_EQ(Marks[0].format.underlineStyle(), QTextCharFormat::WaveUnderline);
+  EXPECT_EQ(Marks[0].cursor.selectionStart(), 4 + Expected.Column - 1);
+  EXPECT_EQ(Marks[0].cursor.selectionEnd(), 4 + Expected.Column - 1 + Expected.Length);
+  EXPECT_EQ(GutterMark(1), TEditorGutter::cFlagColor);
+  EXPECT_NE(GutterMark(0), TEditorGutter::cFlagColor);
+  EXPECT_EQ(ProblemCount(), "1 problem");
+  EXPECT_EQ(W->StatusPanel[1]->text(), QString::fromStdString(Expected.Message)); // caret on it
+}
+
+TEST_F(ProblemsTest, CaretInASpanShowsItsMessage) {
+  Show({"CLR", "GC=FF00 PNT", ""});
+  ASSERT_TRUE(Checked(1));
+  const TWarning Expected = LintScript({"CLR", "GC=FF00 PNT", ""}).at(0);
+  W->StatusLong("Script commands");
+  CaretAt(1, 1);
+  EXPECT_EQ(W->StatusPanel[1]->text(), QString::fromStdString(Expected.Message));
+  CaretAt(1, 2);
+  W->StatusLong("a pointer hint");
+  CaretAt(1, 3);
+  EXPECT_EQ(W->StatusPanel[1]->text(), "a pointer hint"); // still the same span
+  CaretAt(0, 1);
+  EXPECT_EQ(W->StatusPanel[1]->text(), W->AppProp->CurrentHint());
+}
+
+TEST_F(ProblemsTest, KeysGoRoundTheProblems) {
+  Show({"PNTX", "CLR", "GC=FF00", ""});
+  ASSERT_TRUE(Checked(2));
+  EXPECT_EQ(ProblemCount(), "2 problems");
+  CaretAt(1, 0);
+  auto Caret = [&] {
+    const QTextCursor C = Editor().textCursor();
+    return std::pair(C.blockNumber(), C.positionInBlock());
+  };
+  const int First = Flags().Flag(0).Start;
+  QTest::keyClick(&Editor(), Qt::Key_F4);
+  EXPECT_EQ(Caret(), std::pair(2, 0));
+  QTest::keyClick(&Editor(), Qt::Key_F4);
+  EXPECT_EQ(Caret(), std::pair(0, First));
+  QTest::keyClick(&Editor(), Qt::Key_F4, Qt::ShiftModifier);
+  EXPECT_EQ(Caret(), std::pair(2, 0));
+}
+
+TEST_F(ProblemsTest, FindingsOfAnOlderTextAreDropped) {
+  Show({"PNTX", ""});
+  W->Problems->SetPause(60000);
+  W->Problems->CheckNow();
+  CaretAt(1, 0);
+  Editor().InsertAtCaret("GC=FF00\n"); // before the check can report
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !W->Problems->Busy(); }, 5000));
+  EXPECT_EQ(Flags().Count(), 0);
+  W->Problems->CheckNow();
+  ASSERT_TRUE(Checked(2));
+}
+
+// Loop pairing looks at the whole text, so an edit on one line can flag another.
+TEST_F(ProblemsTest, EditOnOneLineRechecksTheLoopsOfAll) {
+  Show({"RPT", "PNT LV0<05", ""});
+  ASSERT_TRUE(Checked(0));
+  CaretAt(0, 0);
+  for (int I = 0; I < 3; I++)
+    QTest::keyClick(&Editor(), Qt::Key_Delete);
+  ASSERT_TRUE(Checked(1));
+  EXPECT_EQ(Flags().Flag(0).Line, 1);
+  QTest::keyClicks(&Editor(), "RPT");
+  ASSERT_TRUE(Checked(0));
+}
+
+// The checker keeps its own copy of the lines up to date edit by edit.
+TEST_F(ProblemsTest, CheckedLinesFollowEveryEdit) {
+  Show({"CLR", "RPT PNT", "LV0<05", ""});
+  std::mt19937 Random(12);
+  auto Pick = [&](int N) { return int(Random() % unsigned(N + 1)); };
+  const QString Pieces[] = {"x", "PNT ", "\n", "a\nb", "\n\n", "", "\u041F\n"};
+  for (int Step = 0; Step < 300; Step++) {
+    QTextDocument *Doc = Editor().document();
+    QTextCursor C(Doc);
+    C.setPosition(Pick(Doc->characterCount() - 1));
+    switch (Step % 6) {
+    case 0: Doc->undo(); break;
+    case 1: Doc->redo(); break;
+    case 2:
+      C.setPosition(Pick(Doc->characterCount() - 1), QTextCursor::KeepAnchor);
+      [[fallthrough]];
+    default: C.insertText(Pieces[Random() % std::size(Pieces)]);
+    }
+    ASSERT_EQ(W->Problems->Lines(), Lines()) << Step;
+  }
+  Editor().SetLines({"A", "B"});
+  EXPECT_EQ(W->Problems->Lines(), Lines());
+  Editor().SetLines({});
+  EXPECT_EQ(W->Problems->Lines(), Lines());
+  Editor().InsertAtCaret("PNT");
+  EXPECT_EQ(W->Problems->Lines(), Lines());
+}
+
+TEST_F(ProblemsTest, ShowProblemsOffHidesThemAll) {
+  Show({"PNTX", ""});
+  ASSERT_TRUE(Checked(1));
+  W->ActShowProblems->trigger();
+  Update();
+  EXPECT_EQ(Flags().Count(), 0);
+  EXPECT_TRUE(Editor().extraSelections().isEmpty());
+  EXPECT_FALSE(W->ProblemsPanel->isVisible());
+  EXPECT_FALSE(W->ActNextProblem->isEnabled());
+  W->ActShowProblems->trigger();
+  ASSERT_TRUE(Checked(1));
+  EXPECT_EQ(ProblemCount(), "1 problem");
+  EXPECT_TRUE(W->ProblemsPanel->isVisible());
+}
+
+// Characters beyond ASCII take more bytes than characters: the span still covers the token.
+TEST_F(ProblemsTest, SpansFollowCharactersNotBytes) {
+  Show({"\xD0\x9F\xD1\x80 PNTX", ""});
+  ASSERT_TRUE(Checked(2));
+  const TWarning Glued = LintScript({"\xD0\x9F\xD1\x80 PNTX", ""}).at(1);
+  EXPECT_EQ(Flags().Flag(0), (TTextFlag{0, 0, 2}));
+  EXPECT_EQ(Flags().Flag(1).Start, Glued.Column - 1 - 2);
+}
+
+} // namespace
+
+ZS_GUI_TEST_MAIN

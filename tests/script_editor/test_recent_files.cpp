@@ -1,0 +1,150 @@
+#include "gui_main.h"
+#include "script_fixture.h"
+#include "ui/script_editor/problem_checker.h"
+
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+class RecentFilesTest : public ScriptTest {
+protected:
+  QString Script(const QString &Name, const std::string &Text = "CLR\r\n") {
+    WriteBytes(Path(Name), Text);
+    return Path(Name);
+  }
+  QStringList MenuItems() const {
+    QStringList Out;
+    for (QAction *A : W->MenuRecent->actions())
+      Out << A->text();
+    return Out;
+  }
+  void Choose(int N) {
+    W->MenuRecent->actions().at(N)->trigger();
+    QCoreApplication::processEvents();
+  }
+  void Close() {
+    W->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+    ASSERT_TRUE(W->close());
+  }
+  void Drop(const QList<QUrl> &Urls) {
+    QMimeData Data;
+    Data.setUrls(Urls);
+    QWidget *On = Editor().viewport();
+    QDragEnterEvent Enter(QPoint(5, 5), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(On, &Enter);
+    QDropEvent Dropped(QPointF(5, 5), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(On, &Dropped);
+    QCoreApplication::processEvents();
+  }
+};
+
+TEST_F(RecentFilesTest, NewestFirstAndNoMoreThanEight) {
+  Make();
+  EXPECT_FALSE(W->MenuRecent->menuAction()->isEnabled());
+  for (int I = 1; I <= 9; I++)
+    ASSERT_TRUE(W->LoadFile(Script(QString("s%1.sc").arg(I))));
+  W->LoadFile(Path("s5.sc"));
+  Prompts.SaveFiles = {Path("saved.sc")};
+  W->ActSaveAsExecute();
+  QStringList Expected = {Path("saved.sc"), Path("s5.sc")};
+  for (int I : {9, 8, 7, 6, 4, 3})
+    Expected << Path(QString("s%1.sc").arg(I));
+  EXPECT_EQ(W->RecentFiles.Paths(), Expected);
+  EXPECT_EQ(MenuItems().size(), 8);
+  EXPECT_EQ(MenuItems().at(0), "&1 " + Path("saved.sc"));
+  EXPECT_TRUE(W->MenuRecent->menuAction()->isEnabled());
+}
+
+TEST_F(RecentFilesTest, ChoosingOneAsksTheSaveQuestionFirst) {
+  Make();
+  W->LoadFile(Script("a.sc", "PNT\r\n"));
+  W->LoadFile(Script("b.sc"));
+  Editor().InsertAtCaret("x");
+  Prompts.Answers = {TSaveAnswer::Cancel, TSaveAnswer::No};
+  Choose(1);
+  EXPECT_EQ(Prompts.Questions, 1);
+  EXPECT_EQ(W->ScriptFileName, Path("b.sc"));
+  Choose(1);
+  EXPECT_EQ(Prompts.Questions, 2);
+  EXPECT_EQ(W->ScriptFileName, Path("a.sc"));
+  EXPECT_EQ(Lines(), std::vector<std::string>{"PNT"});
+  EXPECT_EQ(W->RecentFiles.Paths().first(), Path("a.sc"));
+}
+
+TEST_F(RecentFilesTest, AMissingFileSaysSoAndLeavesTheList) {
+  Make();
+  W->LoadFile(Script("gone.sc"));
+  W->LoadFile(Script("kept.sc"));
+  QFile::remove(Path("gone.sc"));
+  Editor().InsertAtCaret("x");
+  Choose(1);
+  EXPECT_EQ(Prompts.Errors, QStringList{"The file \"" + Path("gone.sc") +
+                                        "\" no longer exists; it leaves the "
+                                        "recent files."});
+  EXPECT_EQ(Prompts.Questions, 0);
+  EXPECT_EQ(W->RecentFiles.Paths(), QStringList{Path("kept.sc")});
+  EXPECT_EQ(MenuItems().size(), 1);
+  EXPECT_EQ(Lines(), std::vector<std::string>{"xCLR"});
+}
+
+TEST_F(RecentFilesTest, ListComesBackFromASectionOfItsOwn) {
+  const std::string Before = "[TApplication.Script]\nScript_Left=10\n[Other]\nk=v\n";
+  WriteBytes(Ini(), Before);
+  Make({Script("one.sc")});
+  W->LoadFile(Script("two.sc"));
+  Close();
+  const std::string After = ReadBytes(Ini());
+  EXPECT_EQ(After.substr(0, After.find("[RecentFiles]")),
+            "[TApplication.Script]\nScript_Left=10\nScript_Height=267\nOpenDialog_InitialDir=\n"
+            "RunSpeed_Position=0\nScript_Top=242\nScript_Width=488\n[Other]\nk=v\n");
+  EXPECT_NE(After.find("[RecentFiles]\nFile1=" + Path("two.sc").toStdString() +
+                       "\nFile2=" + Path("one.sc").toStdString() + "\nFile3=\n"),
+            std::string::npos);
+  Make();
+  EXPECT_EQ(W->RecentFiles.Paths(), QStringList({Path("two.sc"), Path("one.sc")}));
+}
+
+TEST_F(RecentFilesTest, ViewChoicesAreKeptInTheirOwnSection) {
+  const std::string Before = "; mine\r\n[TApplication.Script]\r\nScript_Left=10\r\n";
+  WriteBytes(Ini(), Before);
+  Make();
+  W->ActShowProblems->trigger();
+  EXPECT_FALSE(W->Problems->Enabled());
+  Close();
+  const std::string After = ReadBytes(Ini());
+  EXPECT_EQ(After.substr(0, After.find("[View]")),
+            "; mine\r\n[TApplication.Script]\r\nScript_Left=10\r\nScript_Height=267\r\n"
+            "OpenDialog_InitialDir=\r\nRunSpeed_Position=0\r\nScript_Top=242\r\n"
+            "Script_Width=488\r\n");
+  EXPECT_EQ(After.substr(After.find("[View]")), "[View]\r\nSyntaxColours=1\r\nShowProblems=0\r\n");
+  Make();
+  EXPECT_FALSE(W->ActShowProblems->isChecked());
+  EXPECT_FALSE(W->Problems->Enabled());
+  EXPECT_TRUE(W->ActSyntaxColours->isChecked());
+}
+
+TEST_F(RecentFilesTest, DroppedScriptOpensAfterTheSaveQuestion) {
+  Make();
+  Editor().InsertAtCaret("x");
+  const QString FN = Script("dropped.sc", "GC=FF0000\r\n");
+  WriteBytes(Path("notes.txt"), "CLR\r\n");
+  Drop({QUrl::fromLocalFile(Path("notes.txt"))}); // no script: the editor takes it as text
+  EXPECT_EQ(Prompts.Questions, 0);
+  EXPECT_EQ(W->ScriptFileName, "");
+  Prompts.Answers = {TSaveAnswer::Cancel, TSaveAnswer::No};
+  Drop({QUrl::fromLocalFile(FN)});
+  EXPECT_EQ(Prompts.Questions, 1);
+  EXPECT_EQ(W->ScriptFileName, "");
+  Drop({QUrl::fromLocalFile(FN)});
+  EXPECT_EQ(Prompts.Questions, 2);
+  EXPECT_EQ(Lines(), std::vector<std::string>{"GC=FF0000"});
+  EXPECT_EQ(W->ScriptFileName, FN);
+}
+
+} // namespace
+
+ZS_GUI_TEST_MAIN

@@ -113,7 +113,6 @@ public:
 
   // States of the commands above; runs on every idle update, after ActionListUpdate.
   void EditActionsUpdate();
-  void SetSyntaxColours(bool On);
   void SetShowProblems(bool On);
   // Opens FN as Open does once a file is chosen: the save question comes first.
   void OpenFile(const QString &FN);

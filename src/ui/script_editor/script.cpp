@@ -107,6 +107,12 @@ TScript::TScript(const TScriptStart &Start)
   LiveOutput = new TLiveOutputControl(*this, Start.IniPath);
 }
 
+// The window system may still ask the editor for line colours while the window is torn down,
+// when the debugger's part of this object is already gone.
+TScript::~TScript() {
+  ScriptEditor->SetLineColors({});
+}
+
 void TScript::CreateActions() {
   ActionList = new TActionList(this);
   ActionList->SetImages(ScriptImages());

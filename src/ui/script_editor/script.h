@@ -50,6 +50,7 @@ class TScript : public QMainWindow, public TScriptDebugger {
   Q_OBJECT
 public:
   explicit TScript(const TScriptStart &Start = {});
+  ~TScript() override;
 
   // Makes the watch window the debugger's view and restores its settings.
   void AttachDbgForm(TDbgForm *Form);

@@ -125,6 +125,12 @@ TEST_F(RecentFilesTest, ViewChoicesAreKeptInTheirOwnSection) {
   EXPECT_FALSE(W->ActShowProblems->isChecked());
   EXPECT_FALSE(W->Problems->Enabled());
   EXPECT_TRUE(W->ActSyntaxColours->isChecked());
+  W->ActSyntaxColours->trigger();
+  EXPECT_FALSE(W->SyntaxColours());
+  Close();
+  Make();
+  EXPECT_FALSE(W->ActSyntaxColours->isChecked());
+  EXPECT_FALSE(W->SyntaxColours()) << "the highlighter follows the stored choice";
 }
 
 TEST_F(RecentFilesTest, DroppedScriptOpensAfterTheSaveQuestion) {

@@ -421,6 +421,42 @@ TEST_F(CodeEditor, LineColorsWinOverHighlightedTextAndChangeMarksStay) {
   EXPECT_FALSE(Editor.Modified());
 }
 
+// A line in special colours is drawn apart from the text control, as one run: its text must
+// stand where the control puts it on a plain line, tabs and all, and follow an edit at once.
+TEST_F(CodeEditor, ALineInSpecialColoursShowsItsTextWhereAPlainLineHasIt) {
+  const QColor FG(255, 255, 0), BG(0, 0, 255);
+  int Special = 2;
+  Editor.SetLineColors([&](int Line, QColor &F, QColor &B) {
+    F = FG, B = BG;
+    return Line == Special;
+  });
+  Editor.SetLines({"CLR", "\tPB=FF PM=00\tPNT LV0<1F", "INF"});
+  TRedText Red(Editor.document());
+  Red.rehighlight();
+  Editor.resize(400, 150);
+  Editor.show();
+  // The pixels of line 2 that show its text; none may show anything but text and background.
+  auto Ink = [&] {
+    const QImage Img = Editor.viewport()->grab().toImage();
+    const QColor Back = Special ? BG : Editor.palette().color(QPalette::Base);
+    std::vector<bool> Mask;
+    for (int Dy = -6; Dy <= 6; ++Dy)
+      for (int X = 0; X < Img.width(); ++X) {
+        const QColor C = Img.pixelColor(InLine(Editor, 2, X) + QPoint(0, Dy));
+        EXPECT_TRUE(C == Back || C == (Special ? FG : QColor(Qt::red))) << X << "," << Dy;
+        Mask.push_back(C != Back);
+      }
+    return Mask;
+  };
+  Ink();
+  Editor.SetLines({"CLR", "V0=00\t\tREV", "INF"});
+  const std::vector<bool> Colored = Ink();
+  Special = 0;
+  const std::vector<bool> Plain = Ink();
+  EXPECT_GT(std::count(Plain.begin(), Plain.end(), true), 20);
+  EXPECT_EQ(Colored, Plain);
+}
+
 // During a run the colours follow the lines only at full repaints; a partial repaint must not
 // leave pieces of a line in colours it no longer has, nor colour a piece of a line. A caret
 // update reaches a pixel into the lines beside it, so the lines watched here stand apart.

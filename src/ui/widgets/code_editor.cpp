@@ -314,36 +314,74 @@ void TCodeEditor::InsertLine() {
 }
 
 void TCodeEditor::paintEvent(QPaintEvent *E) {
-  QPlainTextEdit::paintEvent(E);
-  if (!LineColors) return;
-  PaintLineColors(E->rect());
+  if (!LineColors) {
+    QPlainTextEdit::paintEvent(E);
+    return;
+  }
+  const std::vector<TColoredLine> Colored = ColoredLinesIn(E->region());
+  PaintPlainLines(E->region(), Colored);
+  PaintLineColors(Colored);
   // A piece of a coloured line left by a paint that came some other way is mended next cycle.
   const QRegion Cut = CutColoredLines(E->region());
   NoteShownColors(E->region());
   if (!Cut.isEmpty()) viewport()->update(Cut);
 }
 
-void TCodeEditor::PaintLineColors(const QRect &Area) {
+std::vector<TCodeEditor::TColoredLine> TCodeEditor::ColoredLinesIn(const QRegion &Area) const {
+  std::vector<TColoredLine> Colored;
+  ForEachVisibleBlock(Area.boundingRect().bottom(), [&](const QTextBlock &B, const QRectF &R) {
+    TColoredLine L{B, R, {}, {}};
+    if (Area.intersects(LineRect(R)) && LineColors(B.blockNumber() + 1, L.FG, L.BG))
+      Colored.push_back(L);
+  });
+  return Colored;
+}
+
+// The pixel rows a line's background fills; the text control leaves them to PaintLineColors.
+QRect TCodeEditor::FillRect(const QRectF &Block) const {
+  const int Top = qRound(Block.top());
+  return {0, Top, viewport()->width(), qRound(Block.bottom()) - Top};
+}
+
+// The text control paints Area one stretch between coloured lines at a time, so it never draws
+// a line that its own colours cover next.
+void TCodeEditor::PaintPlainLines(const QRegion &Area, const std::vector<TColoredLine> &Colored) {
+  const QRect Bounds = Area.boundingRect();
+  int Top = Bounds.top();
+  auto Paint = [&](int End) {
+    const QRegion Stretch = Area & QRect(Bounds.left(), Top, Bounds.width(), End - Top);
+    if (Stretch.isEmpty()) return;
+    QPaintEvent E(Stretch);
+    QPlainTextEdit::paintEvent(&E);
+  };
+  for (const TColoredLine &L : Colored) {
+    const QRect Fill = FillRect(L.Rect);
+    Paint(Fill.top());
+    Top = std::max(Top, Fill.top() + Fill.height());
+  }
+  Paint(Bounds.top() + Bounds.height());
+}
+
+void TCodeEditor::PaintLineColors(const std::vector<TColoredLine> &Colored) {
+  PlainRuns.Keep(*document(), [this](int Line) {
+    QColor FG, BG;
+    return LineColors(Line, FG, BG);
+  });
+  if (Colored.empty()) return;
   QPainter P(viewport());
   const auto Ctx = getPaintContext();
   const bool ShowCaret = textInteractionFlags() & (Qt::TextEditable | Qt::TextSelectableByKeyboard);
   const qreal OffsetX = contentOffset().x();
-  ForEachVisibleBlock(Area.bottom(), [&](const QTextBlock &B, const QRectF &R) {
-    QColor FG, BG;
-    if (!LineColors(B.blockNumber() + 1, FG, BG)) return;
-    P.fillRect(QRectF(0, R.top(), viewport()->width(), R.height()), BG);
-    P.setPen(FG);
-    const QPointF At(OffsetX, R.top());
+  for (const TColoredLine &L : Colored) {
+    P.fillRect(FillRect(L.Rect), L.BG);
+    P.setPen(L.FG);
+    const QPointF At(OffsetX, L.Rect.top());
     // The line's colours win over any format a highlighter gave parts of its text.
-    QTextLayout::FormatRange Whole;
-    Whole.start = 0;
-    Whole.length = B.length();
-    Whole.format.setForeground(FG);
-    Whole.format.setBackground(BG);
-    B.layout()->draw(&P, At, {Whole});
-    if (ShowCaret && B.contains(Ctx.cursorPosition))
-      B.layout()->drawCursor(&P, At, Ctx.cursorPosition - B.position(), cursorWidth());
-  });
+    const QTextLayout &Run = PlainRuns.Of(L.Block, document()->defaultFont());
+    Run.draw(&P, At);
+    if (ShowCaret && L.Block.contains(Ctx.cursorPosition))
+      Run.drawCursor(&P, At, Ctx.cursorPosition - L.Block.position(), cursorWidth());
+  }
 }
 
 const TCodeEditor::TShownColors *TCodeEditor::ShownAt(int Line) const {

@@ -2,9 +2,11 @@
 // bookmarks, line numbers and change marks, and a callback may colour whole lines.
 #pragma once
 
+#include "ui/widgets/plain_runs.h"
 #include "ui/widgets/text_flags.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <array>
 #include <functional>
@@ -105,6 +107,13 @@ private:
     QColor FG, BG;
   };
   std::vector<TShownColors> Shown;
+  // A line the viewport shows in special colours, as one paint sees it.
+  struct TColoredLine {
+    QTextBlock Block;
+    QRectF Rect;
+    QColor FG, BG;
+  };
+  TPlainRuns PlainRuns;
   std::array<QTextCursor, cBookmarks> Bookmarks;
   // The lines with a breakpoint, in order: where each starts and where its line break stands.
   struct TBreakpoint {
@@ -122,7 +131,10 @@ private:
   void MoveBreakpoints(int Pos, int Removed, int Added);
   void UpdateBlank(const QTextBlock &First, const QTextBlock &Last, bool Removed);
   void InsertLine();
-  void PaintLineColors(const QRect &Area);
+  std::vector<TColoredLine> ColoredLinesIn(const QRegion &Area) const;
+  QRect FillRect(const QRectF &Block) const;
+  void PaintPlainLines(const QRegion &Area, const std::vector<TColoredLine> &Colored);
+  void PaintLineColors(const std::vector<TColoredLine> &Colored);
   const TShownColors *ShownAt(int Line) const;
   QRect LineRect(const QRectF &Block) const;
   QRegion CutColoredLines(const QRegion &Area) const;

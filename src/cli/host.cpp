@@ -3,7 +3,6 @@
 #include "scriptfile/file_io.h"
 
 #include <algorithm>
-#include <new>
 
 std::string TLinesEditor::LineText(int Index) const {
   LastRead = Index + 1;
@@ -39,17 +38,7 @@ void TCliHost::WaitDbg() {
 }
 
 bool LoadScript(const std::string &Path, TScriptLines &Lines, std::string &Error) {
-  std::string Bytes;
-  std::error_code Code;
-  if (auto E = ReadFileBytes(Path, Bytes))
-    Code = E->Code;
-  else
-    try {
-      Lines = ParseScript(Bytes);
-      return true;
-    } catch (const std::bad_alloc &) {
-      Code = std::make_error_code(std::errc::not_enough_memory);
-    }
-  Error = "cannot read '" + Path + "': " + Code.message();
-  return false;
+  TFileResult E = ReadScript(Path, Lines);
+  if (E) Error = "cannot read '" + Path + "': " + E->Code.message();
+  return !E;
 }

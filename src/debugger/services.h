@@ -2,13 +2,12 @@
 // the watch view; the windows and the command-line host supply them.
 #pragma once
 
-#include <array>
 #include <string>
 
-#include "engine/machine.h"
+#include "engine/led.h"
 
 // The colours of the 32 LEDs, brightness applied.
-using TLedRow = std::array<TColor, cTotalPix>;
+using TLedRow = TFrame;
 
 class IDbgEditor {
 public:

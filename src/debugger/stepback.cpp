@@ -75,8 +75,7 @@ void TScriptDebugger::LoadState(const TDbgState &S) {
 }
 
 void TScriptDebugger::PushFrame() {
-  for (int I = 0; I < cTotalPix; I++)
-    Leds[I] = AddBright(Pixel[I].Color, Pixel[I].Bright);
+  Leds = LedFrame(*this);
   if (View) View->WaitDbg();
 }
 

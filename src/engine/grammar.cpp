@@ -33,8 +33,8 @@ public:
       if (!IsHex(Tok[1])) return Add(Tok.size(), TSpanKind::PassedOver), true;
       Add(Used, Word);
       const std::string_view Op = Part(Tok, Used, 2);
-      const bool ByZero = (W->Command == TCommand::VDiv || W->Command == TCommand::VMod) &&
-                          ByteForm(Op) == TByteForm::Literal && Op == "00";
+      const bool ByZero =
+          (W->Command == TCommand::VDiv || W->Command == TCommand::VMod) && Op == "00";
       if (ByteOk(Op) && !ByZero) Add(2, TSpanKind::Operand), Used += 2;
       break;
     }

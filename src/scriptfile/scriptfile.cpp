@@ -1,5 +1,7 @@
 #include "scriptfile/scriptfile.h"
 
+#include <new>
+
 TScriptLines ParseScript(std::string_view Bytes) {
   if (size_t Nul = Bytes.find('\0'); Nul != std::string_view::npos) {
     Bytes = Bytes.substr(0, Nul);
@@ -25,4 +27,15 @@ std::string FormatScript(const TScriptLines &Lines) {
   for (const std::string &L : Lines)
     Bytes.append(L).append("\r\n");
   return Bytes;
+}
+
+TFileResult ReadScript(const std::string &Path, TScriptLines &Lines) {
+  std::string Bytes;
+  if (TFileResult Error = ReadFileBytes(Path, Bytes)) return Error;
+  try {
+    Lines = ParseScript(Bytes);
+  } catch (const std::bad_alloc &) {
+    return TFileError{TFileFault::Open, std::make_error_code(std::errc::not_enough_memory)};
+  }
+  return std::nullopt;
 }

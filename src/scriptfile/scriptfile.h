@@ -1,6 +1,8 @@
 // The bytes of a script file and its lines.
 #pragma once
 
+#include "scriptfile/file_io.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,3 +15,6 @@ TScriptLines ParseScript(std::string_view Bytes);
 
 // Every line, the last one included, followed by CR LF.
 std::string FormatScript(const TScriptLines &Lines);
+
+// Reads the lines of a script file; a text too large for memory is an Open fault.
+TFileResult ReadScript(const std::string &Path, TScriptLines &Lines);

@@ -236,12 +236,7 @@ void TDbgForm::InvalidateDbg() {
 }
 
 void TDbgForm::WaitDbg() {
-  const QObjectList &Children = LedPanel->children();
-  for (int I = 0; I < Children.size() && I < cTotalPix; I++) {
-    auto *Led = qobject_cast<TLed *>(Children[I]);
-    if (Led && Led->Tag() == I)
-      Led->SetOffColor(ToQColor(AddBright(Script.Pixel[I].Color, Script.Pixel[I].Bright)));
-  }
+  ShowLeds(LedFrame(Script));
 }
 
 void TDbgForm::ShowLeds(const std::array<TColor, cTotalPix> &Leds) {

@@ -9,14 +9,8 @@ static QString Message(const TFileError &Error, const QString &Path) {
 }
 
 std::optional<QString> ReadScriptFile(const QString &Path, TScriptLines &Lines) {
-  std::string Bytes;
-  if (auto Error = ReadFileBytes(QFile::encodeName(Path).toStdString(), Bytes))
+  if (auto Error = ReadScript(QFile::encodeName(Path).toStdString(), Lines))
     return Message(*Error, Path);
-  try {
-    Lines = ParseScript(Bytes);
-  } catch (const std::bad_alloc &) {
-    return Message({TFileFault::Open, std::make_error_code(std::errc::not_enough_memory)}, Path);
-  }
   return std::nullopt;
 }
 

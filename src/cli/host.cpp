@@ -1,6 +1,6 @@
 #include "cli/host.h"
 
-#include "scriptfile/file_io.h"
+#include "fileio/file_io.h"
 
 #include <algorithm>
 

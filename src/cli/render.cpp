@@ -1,7 +1,7 @@
 // zscript render: the LED row over time as a PNG, one row of cells per frame.
 #include "cli/commands.h"
 #include "cli/host.h"
-#include "scriptfile/file_io.h"
+#include "fileio/file_io.h"
 
 #include <limits>
 #include <memory>

@@ -1,7 +1,7 @@
 // The bytes of a script file and its lines.
 #pragma once
 
-#include "scriptfile/file_io.h"
+#include "fileio/file_io.h"
 
 #include <string>
 #include <string_view>

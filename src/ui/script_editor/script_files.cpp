@@ -1,6 +1,6 @@
 #include "ui/script_editor/script_files.h"
 
-#include "scriptfile/file_io.h"
+#include "fileio/file_io.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "ui/widgets/ini_file.h"
 
-#include "scriptfile/file_io.h"
+#include "fileio/file_io.h"
 
 #include <cctype>
 #include <charconv>

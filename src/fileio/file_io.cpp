@@ -1,4 +1,4 @@
-#include "scriptfile/file_io.h"
+#include "fileio/file_io.h"
 
 #include <cerrno>
 #include <climits>

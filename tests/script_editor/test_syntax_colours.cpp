@@ -2,6 +2,7 @@
 #include "script_fixture.h"
 #include "ui/script_editor/script_highlighter.h"
 
+#include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -12,7 +13,7 @@ protected:
   // Each character of line Line as the letter of its colour: C command word, L loop word,
   // O operand, x passed over, '.' uncoloured.
   std::string Picture(int Line) {
-    Editor().findChild<TScriptHighlighter *>()->rehighlight();
+    Editor().findChild<TScriptHighlighter *>()->ColourAll();
     const QTextBlock B = Editor().document()->findBlockByNumber(Line - 1);
     const auto Colours = TScriptHighlighter::ColoursFor(Editor().palette().color(QPalette::Base));
     std::string P(size_t(B.text().size()), '.');
@@ -69,6 +70,31 @@ TEST_F(SyntaxColoursTest, ColoursFollowThePalettesLightness) {
                 .color()
                 .lightness(),
             128);
+}
+
+// A big text is coloured as it is seen: opening it colours no line out of view, an edit or a
+// scroll colours what comes into view.
+TEST_F(SyntaxColoursTest, LinesAreColouredAsTheyAreSeen) {
+  Make();
+  W->resize(600, 400);
+  W->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+  Editor().SetLines(std::vector<std::string>(20000, "PNT"));
+  auto Formatted = [&](int Line) {
+    return !Editor().document()->findBlockByNumber(Line - 1).layout()->formats().empty();
+  };
+  Editor().viewport()->repaint();
+  EXPECT_TRUE(Formatted(1));
+  EXPECT_FALSE(Formatted(15000));
+  Editor().SetCaretRow(15000);
+  QTextCursor C = Editor().textCursor();
+  C.insertText("RPT ");
+  Editor().viewport()->repaint();
+  EXPECT_TRUE(Formatted(15001));
+  const QTextBlock B = Editor().document()->findBlockByNumber(14999);
+  ASSERT_EQ(B.layout()->formats().size(), 2);
+  EXPECT_EQ(B.layout()->formats()[1].start, 4); // the edited line coloured afresh
+  EXPECT_FALSE(Formatted(5000));
 }
 
 } // namespace

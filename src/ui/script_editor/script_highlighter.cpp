@@ -2,20 +2,42 @@
 
 #include "engine/grammar.h"
 #include "ui/widgets/byte_text.h"
+#include "ui/widgets/code_editor.h"
 
 #include <QEvent>
-#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <vector>
 
-TScriptHighlighter::TScriptHighlighter(QPlainTextEdit *Editor)
-    : QSyntaxHighlighter(Editor), Editor(Editor) {
+// The state of a line in its block's user state. A line is coloured when it is first painted,
+// so a big text costs no more than the lines a user has seen; a line never coloured has no
+// layout of its own made for it.
+enum : int {
+  cUntouched = -1, // no formats
+  cStale = 0,      // formats from an older text or palette
+  cPlain = 1,      // coloured: no formats needed
+  cFormatted = 2,  // coloured
+};
+
+// An edit of more lines than this leaves them to be coloured as they are painted.
+constexpr int cColourAtOnce = 64;
+
+TScriptHighlighter::TScriptHighlighter(TCodeEditor *Editor) : QObject(Editor), Editor(Editor) {
   TakePalette();
   Editor->installEventFilter(this);
-  setDocument(Editor->document());
+  Editor->viewport()->installEventFilter(this);
+  connect(Editor->document(), &QTextDocument::contentsChange, this,
+          &TScriptHighlighter::TextChanged);
 }
 
 void TScriptHighlighter::SetEnabled(bool On) {
-  if (On != Enabled()) setDocument(On ? Editor->document() : nullptr);
+  if (On == Active) return;
+  Active = On;
+  if (On)
+    MarkStale(Editor->document()->begin(), QTextBlock());
+  else
+    ClearAll();
+  Editor->viewport()->update();
 }
 
 // Command words, loop words, operands, passed-over text: dark text on a light background and
@@ -37,14 +59,73 @@ void TScriptHighlighter::TakePalette() {
 bool TScriptHighlighter::eventFilter(QObject *Watched, QEvent *E) {
   if (Watched == Editor && E->type() == QEvent::PaletteChange) {
     TakePalette();
-    if (Enabled()) rehighlight();
+    if (Active) MarkStale(Editor->document()->begin(), QTextBlock());
+    Editor->viewport()->update();
+  } else if (Watched == Editor->viewport() && E->type() == QEvent::Paint && Active) {
+    // The block's layout is drawn just after: laying it out again is all it needs.
+    Editor->ForEachVisibleBlock(Editor->viewport()->height(), [this](const QTextBlock &B, auto &) {
+      if (B.userState() != cPlain && B.userState() != cFormatted) Colour(B, false);
+    });
   }
-  return QSyntaxHighlighter::eventFilter(Watched, E);
+  return QObject::eventFilter(Watched, E);
+}
+
+void TScriptHighlighter::ColourAll() {
+  if (!Active) return;
+  for (QTextBlock B = Editor->document()->begin(); B.isValid(); B = B.next())
+    if (B.userState() != cPlain && B.userState() != cFormatted) Colour(B, true);
+}
+
+// Dirty: the document's layout is told, so the line is laid out and painted again.
+void TScriptHighlighter::Colour(QTextBlock B, bool Dirty) {
+  const QList<QTextLayout::FormatRange> Ranges = RangesOf(B.text());
+  const bool Had = B.userState() == cStale || B.userState() == cFormatted;
+  B.setUserState(Ranges.empty() ? cPlain : cFormatted);
+  if (Ranges.empty() && !Had) return;
+  if (B.layout()->formats() == Ranges) return;
+  B.layout()->setFormats(Ranges);
+  if (Dirty) Editor->document()->markContentsDirty(B.position(), B.length());
+}
+
+void TScriptHighlighter::MarkStale(QTextBlock From, const QTextBlock &To) {
+  for (QTextBlock B = From; B.isValid(); B = B.next()) {
+    if (B.userState() == cFormatted) B.setUserState(cStale);
+    if (B.userState() == cPlain) B.setUserState(cUntouched);
+    if (B == To) break;
+  }
+}
+
+void TScriptHighlighter::ClearAll() {
+  bool Cleared = false;
+  for (QTextBlock B = Editor->document()->begin(); B.isValid(); B = B.next()) {
+    if (B.userState() == cStale || B.userState() == cFormatted) {
+      B.layout()->setFormats({});
+      Cleared = true;
+    }
+    B.setUserState(cUntouched);
+  }
+  if (Cleared) Editor->document()->markContentsDirty(0, Editor->document()->characterCount());
+}
+
+// A few lines are coloured at once, as the user types them; a big paste or a new text is
+// coloured as it comes into view.
+void TScriptHighlighter::TextChanged(int Pos, int, int Added) {
+  if (!Active) return;
+  QTextDocument &Doc = *Editor->document();
+  const QTextBlock First = Doc.findBlock(Pos);
+  QTextBlock Last = Doc.findBlock(Pos + Added);
+  if (!Last.isValid()) Last = Doc.lastBlock();
+  MarkStale(First, Last);
+  if (Last.blockNumber() - First.blockNumber() >= cColourAtOnce) return;
+  for (QTextBlock B = First; B.isValid(); B = B.next()) {
+    Colour(B, true);
+    if (B == Last) break;
+  }
 }
 
 // Spans are in bytes of the line; the block's text holds one or two UTF-16 units for each
 // character and one unit for each byte that is not UTF-8. Plain ASCII maps one to one.
-void TScriptHighlighter::highlightBlock(const QString &Text) {
+QList<QTextLayout::FormatRange> TScriptHighlighter::RangesOf(const QString &Text) const {
   std::string Bytes(size_t(Text.size()), '\0');
   bool Ascii = true;
   for (qsizetype I = 0; I < Text.size() && Ascii; I++) {
@@ -70,8 +151,10 @@ void TScriptHighlighter::highlightBlock(const QString &Text) {
     }
   }
   auto Unit = [&](int At) { return Ascii ? At : UnitAt[size_t(At)]; };
+  QList<QTextLayout::FormatRange> Ranges;
   for (const TSpan &S : ClassifyLine(Bytes)) {
     const int From = Unit(S.Start);
-    setFormat(From, Unit(S.Start + S.Length) - From, Formats[size_t(S.Kind)]);
+    Ranges.push_back({From, Unit(S.Start + S.Length) - From, Formats[size_t(S.Kind)]});
   }
+  return Ranges;
 }

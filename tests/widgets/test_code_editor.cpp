@@ -665,4 +665,37 @@ TEST_F(FocusedEditor, ReadOnlyEditorStillMovesItsCaretByKeys) {
   EXPECT_EQ(Editor->CaretRow(), 2);
 }
 
+// The lines in view are kept between walks; a scroll, an edit above them or a smaller view
+// gives the lines of the new view.
+TEST_F(CodeEditor, TheLinesInViewFollowScrollsEditsAndSize) {
+  Editor.resize(300, 200);
+  Editor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Editor));
+  Editor.SetLines(TLines(500, "PNT"));
+  auto Shown = [&] {
+    std::vector<int> Lines;
+    Editor.ForEachVisibleBlock(Editor.viewport()->height(),
+                               [&](const QTextBlock &B, const QRectF &) {
+                                 Lines.push_back(B.blockNumber() + 1);
+                               });
+    return std::make_pair(Lines.front(), int(Lines.size()));
+  };
+  const auto [Top, Count] = Shown();
+  EXPECT_EQ(Top, 1);
+  Editor.verticalScrollBar()->setValue(100);
+  EXPECT_EQ(Shown().first, 101);
+  QTextCursor(Editor.document()).insertText("A\nB\n");
+  EXPECT_EQ(Shown().first, 101);
+  EXPECT_EQ(Editor.document()->findBlockByNumber(100).text(), "PNT");
+  Editor.verticalScrollBar()->setValue(0);
+  std::vector<std::string> Texts;
+  Editor.ForEachVisibleBlock(Editor.viewport()->height(), [&](const QTextBlock &B, const QRectF &) {
+    Texts.push_back(B.text().toStdString());
+  });
+  EXPECT_EQ(Texts[0], "A");
+  EXPECT_EQ(Texts[2], "PNT");
+  Editor.resize(300, 100);
+  EXPECT_LT(Shown().second, Count);
+}
+
 ZS_GUI_TEST_MAIN

@@ -84,6 +84,8 @@ TCodeEditor::TCodeEditor(QWidget *Parent)
   setFont(F);
   setTabStopDistance(3 * QFontMetricsF(F).horizontalAdvance(QLatin1Char(' ')));
   setLineWrapMode(NoWrap);
+  // First: the handlers after it and the layout's own updates see the blocks of the new text.
+  connect(document(), &QTextDocument::contentsChange, this, [this] { VisibleFor = {}; });
   connect(document(), &QTextDocument::contentsChange, this, &TCodeEditor::TextChanged);
   connect(this, &QPlainTextEdit::blockCountChanged, this, &TCodeEditor::PlaceGutter);
   connect(this, &QPlainTextEdit::updateRequest, Gutter, &TEditorGutter::FollowView);
@@ -275,13 +277,37 @@ int TCodeEditor::BookmarkLine(int N) const {
   return Bookmarks[N].blockNumber() + 1;
 }
 
+TCodeEditor::TViewKey TCodeEditor::ViewKey() const {
+  return {firstVisibleBlock().blockNumber(), contentOffset(), viewport()->height()};
+}
+
+const std::vector<TCodeEditor::TVisibleLine> &TCodeEditor::Visible() const {
+  const TViewKey Key = ViewKey();
+  if (Key == VisibleFor) return VisibleLines;
+  VisibleLines.clear();
+  for (QTextBlock B = firstVisibleBlock(); B.isValid(); B = B.next()) {
+    const QRectF R = blockBoundingGeometry(B).translated(Key.Offset);
+    if (R.top() > Key.Height) break;
+    if (B.isVisible()) VisibleLines.push_back({B, R});
+  }
+  VisibleFor = Key;
+  return VisibleLines;
+}
+
 void TCodeEditor::ForEachVisibleBlock(
     int Bottom, const std::function<void(const QTextBlock &, const QRectF &)> &Fn) const {
-  const QPointF Offset = contentOffset();
-  for (QTextBlock B = firstVisibleBlock(); B.isValid(); B = B.next()) {
-    const QRectF R = blockBoundingGeometry(B).translated(Offset);
-    if (R.top() > Bottom) break;
-    if (B.isVisible()) Fn(B, R);
+  if (Bottom > viewport()->height()) {
+    const QPointF Offset = contentOffset();
+    for (QTextBlock B = firstVisibleBlock(); B.isValid(); B = B.next()) {
+      const QRectF R = blockBoundingGeometry(B).translated(Offset);
+      if (R.top() > Bottom) break;
+      if (B.isVisible()) Fn(B, R);
+    }
+    return;
+  }
+  for (const TVisibleLine &L : Visible()) {
+    if (L.Rect.top() > Bottom) break;
+    Fn(L.Block, L.Rect);
   }
 }
 
@@ -318,21 +344,32 @@ void TCodeEditor::paintEvent(QPaintEvent *E) {
     QPlainTextEdit::paintEvent(E);
     return;
   }
-  const std::vector<TColoredLine> Colored = ColoredLinesIn(E->region());
+  QRegion Cut;
+  const std::vector<TColoredLine> Colored = ColoredLinesIn(E->region(), Cut);
   PaintPlainLines(E->region(), Colored);
   PaintLineColors(Colored);
   // A piece of a coloured line left by a paint that came some other way is mended next cycle.
-  const QRegion Cut = CutColoredLines(E->region());
-  NoteShownColors(E->region());
   if (!Cut.isEmpty()) viewport()->update(Cut);
 }
 
-std::vector<TCodeEditor::TColoredLine> TCodeEditor::ColoredLinesIn(const QRegion &Area) const {
+// One walk over the lines in view: the coloured lines Area touches; in Cut the coloured lines,
+// or those shown coloured before, that it cuts; and the colours of each line it paints whole.
+std::vector<TCodeEditor::TColoredLine> TCodeEditor::ColoredLinesIn(const QRegion &Area,
+                                                                   QRegion &Cut) {
   std::vector<TColoredLine> Colored;
   ForEachVisibleBlock(Area.boundingRect().bottom(), [&](const QTextBlock &B, const QRectF &R) {
+    const QRect Line = LineRect(R);
+    if (!Area.intersects(Line)) return;
+    const int N = B.blockNumber() + 1;
     TColoredLine L{B, R, {}, {}};
-    if (Area.intersects(LineRect(R)) && LineColors(B.blockNumber() + 1, L.FG, L.BG))
-      Colored.push_back(L);
+    const bool Special = LineColors(N, L.FG, L.BG);
+    if (Special) Colored.push_back(L);
+    if (!(QRegion(Line) - Area).isEmpty()) {
+      if (Special || ShownAt(N)) Cut += Line;
+      return;
+    }
+    std::erase_if(Shown, [N](const TShownColors &S) { return S.Line == N; });
+    if (Special) Shown.push_back({N, L.FG, L.BG});
   });
   return Colored;
 }
@@ -394,35 +431,18 @@ QRect TCodeEditor::LineRect(const QRectF &Block) const {
   return QRectF(0, Block.top(), viewport()->width(), Block.height()).toAlignedRect();
 }
 
-// The whole lines that Area cuts and that show, or are due to show, special colours.
-QRegion TCodeEditor::CutColoredLines(const QRegion &Area) const {
-  QRegion Cut;
-  ForEachVisibleBlock(Area.boundingRect().bottom(), [&](const QTextBlock &B, const QRectF &R) {
-    const QRect Line = LineRect(R);
-    if (!Area.intersects(Line) || (QRegion(Line) - Area).isEmpty()) return;
-    QColor FG, BG;
-    if (ShownAt(B.blockNumber() + 1) || LineColors(B.blockNumber() + 1, FG, BG)) Cut += Line;
-  });
-  return Cut;
-}
-
 // The text control's own updates (caret, selection, a click) grow to the whole coloured lines
 // they touch before the paint, so no piece of such a line is painted alone.
 void TCodeEditor::KeepColoredLinesWhole(const QRect &Area, int Dy) {
   if (!LineColors || Dy) return;
-  const QRegion Cut = CutColoredLines(Area);
-  if (!Cut.isEmpty()) viewport()->update(Cut);
-}
-
-void TCodeEditor::NoteShownColors(const QRegion &Area) {
-  ForEachVisibleBlock(Area.boundingRect().bottom(), [&](const QTextBlock &B, const QRectF &R) {
+  QRegion Cut;
+  ForEachVisibleBlock(Area.bottom(), [&](const QTextBlock &B, const QRectF &R) {
     const QRect Line = LineRect(R);
-    if (!(QRegion(Line) - Area).isEmpty()) return;
-    const int N = B.blockNumber() + 1;
-    std::erase_if(Shown, [N](const TShownColors &S) { return S.Line == N; });
+    if (!Area.intersects(Line) || Area.contains(Line)) return;
     QColor FG, BG;
-    if (LineColors(N, FG, BG)) Shown.push_back({N, FG, BG});
+    if (ShownAt(B.blockNumber() + 1) || LineColors(B.blockNumber() + 1, FG, BG)) Cut += Line;
   });
+  if (!Cut.isEmpty()) viewport()->update(Cut);
 }
 
 void TCodeEditor::UpdateChangedColors() {

@@ -74,7 +74,8 @@ public:
   // 1-based lines with a breakpoint, in order.
   std::vector<int> BreakpointLines() const;
 
-  // Calls Fn for each block the viewport shows down to Bottom, with its rectangle there.
+  // Calls Fn for each block the viewport shows down to Bottom, with its rectangle there. The
+  // blocks in view are kept until the text, the view's place or its size changes.
   void ForEachVisibleBlock(int Bottom,
                            const std::function<void(const QTextBlock &, const QRectF &)> &Fn) const;
 
@@ -114,6 +115,19 @@ private:
     QColor FG, BG;
   };
   TPlainRuns PlainRuns;
+  // The blocks in view and where they stand, for the view they were found in.
+  struct TVisibleLine {
+    QTextBlock Block;
+    QRectF Rect;
+  };
+  struct TViewKey {
+    int FirstBlock = -1;
+    QPointF Offset;
+    int Height = -1;
+    friend bool operator==(const TViewKey &, const TViewKey &) = default;
+  };
+  mutable std::vector<TVisibleLine> VisibleLines;
+  mutable TViewKey VisibleFor;
   std::array<QTextCursor, cBookmarks> Bookmarks;
   // The lines with a breakpoint, in order: where each starts and where its line break stands.
   struct TBreakpoint {
@@ -131,15 +145,15 @@ private:
   void MoveBreakpoints(int Pos, int Removed, int Added);
   void UpdateBlank(const QTextBlock &First, const QTextBlock &Last, bool Removed);
   void InsertLine();
-  std::vector<TColoredLine> ColoredLinesIn(const QRegion &Area) const;
+  TViewKey ViewKey() const;
+  const std::vector<TVisibleLine> &Visible() const;
+  std::vector<TColoredLine> ColoredLinesIn(const QRegion &Area, QRegion &Cut);
   QRect FillRect(const QRectF &Block) const;
   void PaintPlainLines(const QRegion &Area, const std::vector<TColoredLine> &Colored);
   void PaintLineColors(const std::vector<TColoredLine> &Colored);
   const TShownColors *ShownAt(int Line) const;
   QRect LineRect(const QRectF &Block) const;
-  QRegion CutColoredLines(const QRegion &Area) const;
   void KeepColoredLinesWhole(const QRect &Area, int Dy);
-  void NoteShownColors(const QRegion &Area);
   void KeepCaretInView();
   void PlaceGutter();
   void FlagsFollowEdit(int Pos, int Removed, int Added);

@@ -3,6 +3,7 @@
 #include "ui/widgets/editor_gutter.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -674,10 +675,9 @@ TEST_F(CodeEditor, TheLinesInViewFollowScrollsEditsAndSize) {
   Editor.SetLines(TLines(500, "PNT"));
   auto Shown = [&] {
     std::vector<int> Lines;
-    Editor.ForEachVisibleBlock(Editor.viewport()->height(),
-                               [&](const QTextBlock &B, const QRectF &) {
-                                 Lines.push_back(B.blockNumber() + 1);
-                               });
+    Editor.ForEachVisibleBlock(
+        Editor.viewport()->height(),
+        [&](const QTextBlock &B, const QRectF &) { Lines.push_back(B.blockNumber() + 1); });
     return std::make_pair(Lines.front(), int(Lines.size()));
   };
   const auto [Top, Count] = Shown();
@@ -696,6 +696,39 @@ TEST_F(CodeEditor, TheLinesInViewFollowScrollsEditsAndSize) {
   EXPECT_EQ(Texts[2], "PNT");
   Editor.resize(300, 100);
   EXPECT_LT(Shown().second, Count);
+}
+
+// A long line is shown cut and keeps its bytes; the editor stays read-only while one is in
+// the text, whatever its owner sets, and takes its owner's choice back when the line goes.
+TEST_F(CodeEditor, ALongLineIsShownCutAndHoldsTheEditorReadOnly) {
+  const std::string Long = std::string(TCodeEditor::cLongLine, 'P') + std::string(3 << 20, 'Q');
+  Editor.show();
+  Editor.SetLines({"PNT", Long, "CLR"});
+  EXPECT_EQ(Editor.document()->findBlockByNumber(1).length() - 1, int(TCodeEditor::cLongLine));
+  EXPECT_EQ(Editor.Lines(), (TLines{"PNT", Long, "CLR"}));
+  EXPECT_EQ(Editor.LineBytes(1), Long);
+  EXPECT_TRUE(Editor.HasCutLines());
+  EXPECT_TRUE(Editor.isReadOnly());
+  const QLabel *Note = Editor.findChild<QLabel *>();
+  ASSERT_TRUE(Note);
+  EXPECT_TRUE(Note->isVisible());
+  EXPECT_TRUE(Note->text().contains("3,149,824")) << Note->text().toStdString();
+  Editor.setReadOnly(false);
+  EXPECT_TRUE(Editor.isReadOnly());
+  Editor.InsertAtCaret("X");
+  EXPECT_EQ(Editor.Lines(), (TLines{"PNT", Long, "CLR"}));
+  Editor.ClearAll();
+  EXPECT_FALSE(Editor.HasCutLines());
+  EXPECT_FALSE(Editor.isReadOnly());
+  EXPECT_FALSE(Note->isVisible());
+  EXPECT_EQ(Editor.Lines(), TLines{""});
+
+  Editor.SetLines({Long});
+  Editor.setReadOnly(true); // as debug mode does
+  Editor.SetLines({"PNT"});
+  EXPECT_TRUE(Editor.isReadOnly());
+  Editor.setReadOnly(false);
+  EXPECT_FALSE(Editor.isReadOnly());
 }
 
 ZS_GUI_TEST_MAIN

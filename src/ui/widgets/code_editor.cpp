@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -47,7 +49,18 @@ static TKeyHit KeyCommand(const QKeyEvent &E) {
 class TBlockData : public QTextBlockUserData {
 public:
   TLineChange Change = TLineChange::None;
+  // The bytes of a cut line after those shown.
+  std::string Rest;
 };
+
+static std::string RestOf(const QTextBlock &B) {
+  const auto *D = static_cast<const TBlockData *>(B.userData());
+  return D ? D->Rest : std::string();
+}
+
+static std::string BytesOf(const QTextBlock &B) {
+  return TextToBytes(B.text()) + RestOf(B);
+}
 
 static TLineChange ChangeOf(const QTextBlock &B) {
   const auto *D = static_cast<const TBlockData *>(B.userData());
@@ -75,7 +88,13 @@ static bool HasNonBlank(QTextBlock From, const QTextBlock &To) {
 }
 
 TCodeEditor::TCodeEditor(QWidget *Parent)
-    : QPlainTextEdit(Parent), Gutter(new TEditorGutter(*this)) {
+    : QPlainTextEdit(Parent), Gutter(new TEditorGutter(*this)), CutNote(new QLabel(this)) {
+  CutNote->setWordWrap(true);
+  CutNote->setMargin(3);
+  CutNote->setAutoFillBackground(true);
+  CutNote->setBackgroundRole(QPalette::ToolTipBase);
+  CutNote->setForegroundRole(QPalette::ToolTipText);
+  CutNote->hide();
   QFont F(QStringLiteral("Courier New"));
   F.setStyleHint(QFont::TypeWriter);
   F.setFixedPitch(true);
@@ -99,17 +118,34 @@ TCodeEditor::TCodeEditor(QWidget *Parent)
 
 void TCodeEditor::SetLines(const std::vector<std::string> &Lines) {
   QString Text;
+  std::vector<std::pair<int, size_t>> Cut; // line, bytes
   for (size_t I = 0; I < Lines.size(); ++I) {
     if (I) Text += QLatin1Char('\n');
-    Text += BytesToText(Lines[I]);
+    const std::string_view Line = Lines[I];
+    if (Line.size() > cLongLine) Cut.push_back({int(I), Line.size()});
+    Text += BytesToText(Line.substr(0, cLongLine));
   }
   setPlainText(Text);
   for (QTextBlock B = document()->begin(); B.isValid(); B = B.next())
     SetChange(B, TLineChange::None);
+  for (const auto &[Line, Bytes] : Cut) {
+    QTextBlock B = document()->findBlockByNumber(Line);
+    SetChange(B, TLineChange::None);
+    static_cast<TBlockData *>(B.userData())->Rest = Lines[size_t(Line)].substr(cLongLine);
+  }
   NoLines = Lines.empty();
   Bookmarks = {};
   Breakpoints.clear();
   document()->setModified(false);
+  CountCutLines();
+  if (!Cut.empty()) {
+    const QLocale L;
+    CutNote->setText(
+        tr("Line %1 is %2 bytes long: it is shown cut after %3 bytes, and the editor is read-only "
+           "so that every byte of it is kept on save.")
+            .arg(Cut[0].first + 1)
+            .arg(L.toString(qulonglong(Cut[0].second)), L.toString(qulonglong(cLongLine))));
+  }
   Gutter->update();
 }
 
@@ -118,7 +154,7 @@ std::vector<std::string> TCodeEditor::Lines() const {
   if (NoLines) return Out;
   Out.reserve(size_t(document()->blockCount()));
   for (QTextBlock B = document()->begin(); B.isValid(); B = B.next())
-    Out.push_back(TextToBytes(B.text()));
+    Out.push_back(BytesOf(B));
   return Out;
 }
 
@@ -128,7 +164,7 @@ int TCodeEditor::LineCount() const {
 
 std::string TCodeEditor::LineBytes(int Index) const {
   if (Index < 0 || Index >= LineCount()) return {};
-  return TextToBytes(document()->findBlockByNumber(Index).text());
+  return BytesOf(document()->findBlockByNumber(Index));
 }
 
 bool TCodeEditor::Modified() const {
@@ -168,6 +204,7 @@ void TCodeEditor::InvalidateView() {
 }
 
 void TCodeEditor::InsertAtCaret(const QString &Text) {
+  if (HasCutLines()) return;
   QTextCursor C = textCursor();
   C.clearSelection();
   C.insertText(Text);
@@ -464,9 +501,28 @@ void TCodeEditor::resizeEvent(QResizeEvent *E) {
 
 void TCodeEditor::changeEvent(QEvent *E) {
   QPlainTextEdit::changeEvent(E);
+  if (E->type() != QEvent::ReadOnlyChange) return;
+  if (!HoldingReadOnly) OwnerReadOnly = isReadOnly();
+  if (HasCutLines() && !isReadOnly()) return HoldReadOnly(true);
   // A read-only editor keeps a caret that the keys can move, so a line can still be picked.
-  if (E->type() == QEvent::ReadOnlyChange && isReadOnly())
-    setTextInteractionFlags(textInteractionFlags() | Qt::TextSelectableByKeyboard);
+  if (isReadOnly()) setTextInteractionFlags(textInteractionFlags() | Qt::TextSelectableByKeyboard);
+}
+
+void TCodeEditor::HoldReadOnly(bool ReadOnly) {
+  HoldingReadOnly = true;
+  setReadOnly(ReadOnly);
+  HoldingReadOnly = false;
+}
+
+void TCodeEditor::CountCutLines() {
+  const int Was = CutLines;
+  CutLines = 0;
+  for (QTextBlock B = document()->begin(); B.isValid(); B = B.next())
+    if (!RestOf(B).empty()) ++CutLines;
+  if ((CutLines > 0) == (Was > 0)) return;
+  HoldReadOnly(CutLines > 0 || OwnerReadOnly);
+  CutNote->setVisible(CutLines > 0);
+  PlaceGutter();
 }
 
 void TCodeEditor::KeepCaretInView() {
@@ -480,9 +536,11 @@ void TCodeEditor::KeepCaretInView() {
 
 void TCodeEditor::PlaceGutter() {
   const int Width = Gutter->PreferredWidth();
-  setViewportMargins(Width, 0, 0, 0);
   const QRect R = contentsRect();
-  Gutter->setGeometry(R.left(), R.top(), Width, R.height());
+  const int Note = CutNote->isVisible() ? CutNote->heightForWidth(R.width()) : 0;
+  setViewportMargins(Width, Note, 0, 0);
+  Gutter->setGeometry(R.left(), R.top() + Note, Width, R.height() - Note);
+  CutNote->setGeometry(R.left(), R.top(), R.width(), Note);
 }
 
 void TCodeEditor::TextChanged(int Pos, int Removed, int Added) {
@@ -492,9 +550,12 @@ void TCodeEditor::TextChanged(int Pos, int Removed, int Added) {
   const QTextBlock Last = document()->findBlock(Pos + Added);
   for (QTextBlock B = First; B.isValid(); B = B.next()) {
     SetChange(B, TLineChange::Unsaved);
+    // Only an edit made in code reaches a cut line, and it replaces the line.
+    static_cast<TBlockData *>(B.userData())->Rest.clear();
     if (B == Last) break;
   }
   UpdateBlank(First, Last, Removed > 0);
+  if (CutLines) CountCutLines();
 }
 
 void TCodeEditor::UpdateBlank(const QTextBlock &First, const QTextBlock &Last, bool Removed) {

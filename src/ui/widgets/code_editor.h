@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class QLabel;
 class TEditorGutter;
 
 enum class TLineChange { None, Unsaved, Saved };
@@ -25,13 +26,21 @@ public:
 
   explicit TCodeEditor(QWidget *Parent = nullptr);
 
+  // Lines longer than this many bytes are shown cut after them: laying out a line costs its
+  // whole length at every paint and caret blink, and no script line comes near it.
+  static constexpr size_t cLongLine = 4096;
+
   // Replaces the text; clears the modified flag, the undo history, the change marks and the
   // bookmarks. No lines at all stays distinct from one empty line until the text is edited.
+  // Long lines are shown cut and keep all their bytes; while the text holds one, the editor
+  // is read-only and says so, so nothing can be typed into a line whose end is not shown.
   void SetLines(const std::vector<std::string> &Lines);
   std::vector<std::string> Lines() const;
   int LineCount() const;
-  // Bytes of the 0-based line Index; empty outside the text.
+  // Bytes of the 0-based line Index, all of them for a cut line; empty outside the text.
   std::string LineBytes(int Index) const;
+  // True while a line is shown cut.
+  bool HasCutLines() const { return CutLines > 0; }
 
   bool Modified() const;
   void SetModified(bool M);
@@ -101,6 +110,11 @@ protected:
 
 private:
   TEditorGutter *Gutter;
+  QLabel *CutNote;
+  int CutLines = 0;
+  // The read-only state the editor's owner last set; cut lines hold it read-only beside that.
+  bool OwnerReadOnly = false;
+  bool HoldingReadOnly = false;
   TLineColors LineColors;
   // The special colours each line was last painted whole in; a line not listed was plain.
   struct TShownColors {
@@ -156,6 +170,8 @@ private:
   void KeepColoredLinesWhole(const QRect &Area, int Dy);
   void KeepCaretInView();
   void PlaceGutter();
+  void CountCutLines();
+  void HoldReadOnly(bool ReadOnly);
   void FlagsFollowEdit(int Pos, int Removed, int Added);
   void ShowFlags();
   void UpdateCaretFlag(bool Force);

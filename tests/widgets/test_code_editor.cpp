@@ -724,6 +724,10 @@ TEST_F(CodeEditor, ALongLineIsShownCutAndHoldsTheEditorReadOnly) {
   EXPECT_EQ(Editor.Lines(), TLines{""});
 
   Editor.SetLines({Long});
+  Editor.SetLines({"PNT"});
+  EXPECT_EQ(Editor.Lines(), TLines{"PNT"});
+  EXPECT_FALSE(Editor.isReadOnly());
+  Editor.SetLines({Long});
   Editor.setReadOnly(true); // as debug mode does
   Editor.SetLines({"PNT"});
   EXPECT_TRUE(Editor.isReadOnly());

@@ -125,13 +125,16 @@ void TCodeEditor::SetLines(const std::vector<std::string> &Lines) {
     if (Line.size() > cLongLine) Cut.push_back({int(I), Line.size()});
     Text += BytesToText(Line.substr(0, cLongLine));
   }
+  // A new text has no change marks: none is made for each of its lines on the way.
+  Replacing = true;
   setPlainText(Text);
+  Replacing = false;
   for (QTextBlock B = document()->begin(); B.isValid(); B = B.next())
-    SetChange(B, TLineChange::None);
+    if (auto *D = static_cast<TBlockData *>(B.userData())) *D = {};
   for (const auto &[Line, Bytes] : Cut) {
-    QTextBlock B = document()->findBlockByNumber(Line);
-    SetChange(B, TLineChange::None);
-    static_cast<TBlockData *>(B.userData())->Rest = Lines[size_t(Line)].substr(cLongLine);
+    auto *D = new TBlockData;
+    D->Rest = Lines[size_t(Line)].substr(cLongLine);
+    document()->findBlockByNumber(Line).setUserData(D);
   }
   NoLines = Lines.empty();
   Bookmarks = {};
@@ -548,10 +551,10 @@ void TCodeEditor::TextChanged(int Pos, int Removed, int Added) {
   MoveBreakpoints(Pos, Removed, Added);
   const QTextBlock First = document()->findBlock(Pos);
   const QTextBlock Last = document()->findBlock(Pos + Added);
-  for (QTextBlock B = First; B.isValid(); B = B.next()) {
+  for (QTextBlock B = First; B.isValid() && !Replacing; B = B.next()) {
     SetChange(B, TLineChange::Unsaved);
     // Only an edit made in code reaches a cut line, and it replaces the line.
-    static_cast<TBlockData *>(B.userData())->Rest.clear();
+    if (auto *D = static_cast<TBlockData *>(B.userData())) D->Rest.clear();
     if (B == Last) break;
   }
   UpdateBlank(First, Last, Removed > 0);

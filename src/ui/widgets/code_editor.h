@@ -115,6 +115,7 @@ private:
   // The read-only state the editor's owner last set; cut lines hold it read-only beside that.
   bool OwnerReadOnly = false;
   bool HoldingReadOnly = false;
+  bool Replacing = false;
   TLineColors LineColors;
   // The special colours each line was last painted whole in; a line not listed was plain.
   struct TShownColors {

@@ -19,9 +19,6 @@ enum : int {
   cFormatted = 2,  // coloured
 };
 
-// An edit of more lines than this leaves them to be coloured as they are painted.
-constexpr int cColourAtOnce = 64;
-
 TScriptHighlighter::TScriptHighlighter(TCodeEditor *Editor) : QObject(Editor), Editor(Editor) {
   TakePalette();
   Editor->installEventFilter(this);
@@ -62,9 +59,8 @@ bool TScriptHighlighter::eventFilter(QObject *Watched, QEvent *E) {
     if (Active) MarkStale(Editor->document()->begin(), QTextBlock());
     Editor->viewport()->update();
   } else if (Watched == Editor->viewport() && E->type() == QEvent::Paint && Active) {
-    // The block's layout is drawn just after: laying it out again is all it needs.
     Editor->ForEachVisibleBlock(Editor->viewport()->height(), [this](const QTextBlock &B, auto &) {
-      if (B.userState() != cPlain && B.userState() != cFormatted) Colour(B, false);
+      if (B.userState() != cPlain && B.userState() != cFormatted) Colour(B);
     });
   }
   return QObject::eventFilter(Watched, E);
@@ -73,18 +69,19 @@ bool TScriptHighlighter::eventFilter(QObject *Watched, QEvent *E) {
 void TScriptHighlighter::ColourAll() {
   if (!Active) return;
   for (QTextBlock B = Editor->document()->begin(); B.isValid(); B = B.next())
-    if (B.userState() != cPlain && B.userState() != cFormatted) Colour(B, true);
+    if (B.userState() != cPlain && B.userState() != cFormatted) Colour(B);
 }
 
-// Dirty: the document's layout is told, so the line is laid out and painted again.
-void TScriptHighlighter::Colour(QTextBlock B, bool Dirty) {
+// New formats are a change the document keeps until its layout is told: left pending, it
+// would join the next edit and make the layout take every line between the two.
+void TScriptHighlighter::Colour(QTextBlock B) {
   const QList<QTextLayout::FormatRange> Ranges = RangesOf(B.text());
   const bool Had = B.userState() == cStale || B.userState() == cFormatted;
   B.setUserState(Ranges.empty() ? cPlain : cFormatted);
   if (Ranges.empty() && !Had) return;
   if (B.layout()->formats() == Ranges) return;
   B.layout()->setFormats(Ranges);
-  if (Dirty) Editor->document()->markContentsDirty(B.position(), B.length());
+  Editor->document()->markContentsDirty(B.position(), B.length());
 }
 
 void TScriptHighlighter::MarkStale(QTextBlock From, const QTextBlock &To) {
@@ -107,20 +104,14 @@ void TScriptHighlighter::ClearAll() {
   if (Cleared) Editor->document()->markContentsDirty(0, Editor->document()->characterCount());
 }
 
-// A few lines are coloured at once, as the user types them; a big paste or a new text is
-// coloured as it comes into view.
+// Edited lines are coloured again when they are painted, which the edit asks for. Formats
+// set here, before the document's layout has taken the edit, would widen the edit it takes
+// to the lines below and repaint the whole view.
 void TScriptHighlighter::TextChanged(int Pos, int, int Added) {
   if (!Active) return;
   QTextDocument &Doc = *Editor->document();
-  const QTextBlock First = Doc.findBlock(Pos);
   QTextBlock Last = Doc.findBlock(Pos + Added);
-  if (!Last.isValid()) Last = Doc.lastBlock();
-  MarkStale(First, Last);
-  if (Last.blockNumber() - First.blockNumber() >= cColourAtOnce) return;
-  for (QTextBlock B = First; B.isValid(); B = B.next()) {
-    Colour(B, true);
-    if (B == Last) break;
-  }
+  MarkStale(Doc.findBlock(Pos), Last.isValid() ? Last : Doc.lastBlock());
 }
 
 // Spans are in bytes of the line; the block's text holds one or two UTF-16 units for each

@@ -36,7 +36,7 @@ private:
 
   void TakePalette();
   QList<QTextLayout::FormatRange> RangesOf(const QString &Text) const;
-  void Colour(QTextBlock B, bool Dirty);
+  void Colour(QTextBlock B);
   void MarkStale(QTextBlock From, const QTextBlock &To);
   void ClearAll();
   void TextChanged(int Pos, int Removed, int Added);

@@ -9,7 +9,10 @@
 #include <QTextLayout>
 #include <array>
 
-TEditorGutter::TEditorGutter(TCodeEditor &Editor) : QWidget(&Editor), Editor(Editor) {}
+// It paints every pixel it covers, so an update of it need not paint the windows below it.
+TEditorGutter::TEditorGutter(TCodeEditor &Editor) : QWidget(&Editor), Editor(Editor) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 static int DigitCount(int N) {
   int Digits = 1;

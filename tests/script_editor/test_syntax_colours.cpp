@@ -97,6 +97,33 @@ TEST_F(SyntaxColoursTest, LinesAreColouredAsTheyAreSeen) {
   EXPECT_FALSE(Formatted(5000));
 }
 
+// Typing into a coloured line repaints that line, not the view.
+TEST_F(SyntaxColoursTest, AKeyRepaintsItsOwnLine) {
+  Make();
+  W->resize(600, 400);
+  W->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+  Editor().SetLines(std::vector<std::string>(200, "RPT PM=00 PNT"));
+  Editor().SetCaretRow(5);
+  Editor().setFocus();
+  QTest::qWait(50);
+  struct TPaints : QObject {
+    QRegion Painted;
+    bool eventFilter(QObject *, QEvent *E) override {
+      if (E->type() == QEvent::Paint) Painted += static_cast<QPaintEvent *>(E)->region();
+      return false;
+    }
+  } Paints;
+  Editor().viewport()->installEventFilter(&Paints);
+  for (int I = 0; I < 3; ++I) {
+    QTest::keyClick(&Editor(), Qt::Key_P);
+    QTest::qWait(20);
+  }
+  const int Line = Editor().cursorRect().height();
+  EXPECT_LE(Paints.Painted.boundingRect().height(), 2 * Line);
+  EXPECT_EQ(Editor().LineBytes(4), "pppRPT PM=00 PNT");
+}
+
 } // namespace
 
 ZS_GUI_TEST_MAIN

@@ -4,7 +4,9 @@
 #include "ui/widgets/byte_text.h"
 #include "ui/widgets/code_editor.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <vector>
@@ -70,10 +72,13 @@ void TScriptHighlighter::ColourAll() {
   if (!Active) return;
   for (QTextBlock B = Editor->document()->begin(); B.isValid(); B = B.next())
     if (B.userState() != cPlain && B.userState() != cFormatted) Colour(B);
+  Editor->viewport()->update();
 }
 
 // New formats are a change the document keeps until its layout is told: left pending, it
-// would join the next edit and make the layout take every line between the two.
+// would join the next edit and make the layout take every line between the two. The layout
+// takes it at once, its update of the whole view held back: the line is being painted, or
+// the caller updates the view.
 void TScriptHighlighter::Colour(QTextBlock B) {
   const QList<QTextLayout::FormatRange> Ranges = RangesOf(B.text());
   const bool Had = B.userState() == cStale || B.userState() == cFormatted;
@@ -81,6 +86,7 @@ void TScriptHighlighter::Colour(QTextBlock B) {
   if (Ranges.empty() && !Had) return;
   if (B.layout()->formats() == Ranges) return;
   B.layout()->setFormats(Ranges);
+  const QSignalBlocker Quiet(Editor->document()->documentLayout());
   Editor->document()->markContentsDirty(B.position(), B.length());
 }
 

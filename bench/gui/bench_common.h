@@ -2,26 +2,16 @@
 // the memory of the process, and running this same program as a child for one measurement.
 #pragma once
 
+#include "../bench_help.h"
+
 #include <QProcess>
 #include <QStringList>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
-
-// Prints Text and returns true when --help or -h is among the arguments; it is asked before
-// any application object exists, so it needs no display.
-inline bool AnswerHelp(int argc, char **argv, const char *Text) {
-  for (int I = 1; I < argc; ++I)
-    if (!std::strcmp(argv[I], "--help") || !std::strcmp(argv[I], "-h")) {
-      std::fputs(Text, stdout);
-      return true;
-    }
-  return false;
-}
 
 // The steady clock in milliseconds; the same clock in every process of the machine.
 inline double NowMs() {

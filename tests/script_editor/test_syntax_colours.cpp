@@ -124,6 +124,37 @@ TEST_F(SyntaxColoursTest, AKeyRepaintsItsOwnLine) {
   EXPECT_EQ(Editor().LineBytes(4), "pppRPT PM=00 PNT");
 }
 
+// Without the focus, selected text keeps its colours, on the selection's background or, with
+// the selection hidden, on the plain one.
+TEST_F(SyntaxColoursTest, AnUnfocusedSelectionKeepsItsColours) {
+  Make();
+  W->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+  Editor().SetLines({"PNT PNT", "PNT"});
+  QTextCursor C(Editor().document());
+  C.setPosition(0);
+  C.setPosition(8, QTextCursor::KeepAnchor);
+  Editor().setTextCursor(C);
+  Editor().clearFocus();
+  const QColor Command =
+      TScriptHighlighter::ColoursFor(Editor().palette().color(QPalette::Base))[0];
+  for (bool Hide : {false, true}) {
+    Editor().SetHideSelection(Hide);
+    const QColor Back = Editor().palette().color(QPalette::Inactive, QPalette::Highlight);
+    const QImage Shot = Editor().viewport()->grab().toImage();
+    const QRect Line = Editor().cursorRect(QTextCursor(Editor().document())).adjusted(0, 0, 200, 0);
+    int Coloured = 0, Selected = 0;
+    for (int Y = Line.top(); Y <= Line.bottom(); ++Y)
+      for (int X = 0; X < Line.right(); ++X) {
+        Coloured += QColor(Shot.pixel(X, Y)) == Command;
+        Selected += QColor(Shot.pixel(X, Y)) == Back;
+      }
+    EXPECT_GT(Coloured, 20) << "hidden " << Hide;
+    EXPECT_GT(Selected, 20) << "hidden " << Hide;
+    EXPECT_EQ(Back == Editor().palette().color(QPalette::Base), Hide);
+  }
+}
+
 } // namespace
 
 ZS_GUI_TEST_MAIN

@@ -380,14 +380,26 @@ void TCodeEditor::InsertLine() {
 }
 
 void TCodeEditor::paintEvent(QPaintEvent *E) {
-  if (!LineColors) {
+  const bool OwnSelection = !hasFocus() && textCursor().hasSelection();
+  if (!LineColors && !OwnSelection) {
     QPlainTextEdit::paintEvent(E);
     return;
   }
   QRegion Cut;
-  const std::vector<TColoredLine> Colored = ColoredLinesIn(E->region(), Cut);
-  PaintPlainLines(E->region(), Colored);
-  PaintLineColors(Colored);
+  const std::vector<TColoredLine> Colored =
+      LineColors ? ColoredLinesIn(E->region(), Cut) : std::vector<TColoredLine>();
+  const std::vector<TVisibleLine> Selected =
+      OwnSelection ? SelectedLinesIn(E->region(), Colored) : std::vector<TVisibleLine>();
+  std::vector<QRectF> Own;
+  for (const TColoredLine &L : Colored)
+    Own.push_back(L.Rect);
+  for (const TVisibleLine &L : Selected)
+    Own.push_back(L.Rect);
+  std::sort(Own.begin(), Own.end(),
+            [](const QRectF &A, const QRectF &B) { return A.top() < B.top(); });
+  PaintPlainLines(E->region(), Own);
+  if (LineColors) PaintLineColors(Colored);
+  PaintUnfocusedSelection(Selected);
   // A piece of a coloured line left by a paint that came some other way is mended next cycle.
   if (!Cut.isEmpty()) viewport()->update(Cut);
 }
@@ -420,9 +432,9 @@ QRect TCodeEditor::FillRect(const QRectF &Block) const {
   return {0, Top, viewport()->width(), qRound(Block.bottom()) - Top};
 }
 
-// The text control paints Area one stretch between coloured lines at a time, so it never draws
-// a line that its own colours cover next.
-void TCodeEditor::PaintPlainLines(const QRegion &Area, const std::vector<TColoredLine> &Colored) {
+// The text control paints Area one stretch between the lines the editor paints itself at a
+// time, so it never draws a line that is drawn again over it.
+void TCodeEditor::PaintPlainLines(const QRegion &Area, const std::vector<QRectF> &Own) {
   const QRect Bounds = Area.boundingRect();
   int Top = Bounds.top();
   auto Paint = [&](int End) {
@@ -431,8 +443,8 @@ void TCodeEditor::PaintPlainLines(const QRegion &Area, const std::vector<TColore
     QPaintEvent E(Stretch);
     QPlainTextEdit::paintEvent(&E);
   };
-  for (const TColoredLine &L : Colored) {
-    const QRect Fill = FillRect(L.Rect);
+  for (const QRectF &L : Own) {
+    const QRect Fill = FillRect(L);
     Paint(Fill.top());
     Top = std::max(Top, Fill.top() + Fill.height());
   }

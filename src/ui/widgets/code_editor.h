@@ -164,7 +164,10 @@ private:
   const std::vector<TVisibleLine> &Visible() const;
   std::vector<TColoredLine> ColoredLinesIn(const QRegion &Area, QRegion &Cut);
   QRect FillRect(const QRectF &Block) const;
-  void PaintPlainLines(const QRegion &Area, const std::vector<TColoredLine> &Colored);
+  std::vector<TVisibleLine> SelectedLinesIn(const QRegion &Area,
+                                            const std::vector<TColoredLine> &Colored) const;
+  void PaintPlainLines(const QRegion &Area, const std::vector<QRectF> &Own);
+  void PaintUnfocusedSelection(const std::vector<TVisibleLine> &Lines);
   void PaintLineColors(const std::vector<TColoredLine> &Colored);
   const TShownColors *ShownAt(int Line) const;
   QRect LineRect(const QRectF &Block) const;

@@ -3,6 +3,7 @@
 
 #include "liveout/output.h"
 #include "ui/script_editor/live_feed.h"
+#include "ui/script_editor/live_settings.h"
 
 #include <QObject>
 #include <QString>
@@ -17,13 +18,6 @@ class TActionList;
 class TDebugSession;
 class TIniPropStorage;
 class TSettingsFile;
-
-// What the live output dialog edits and the settings file keeps.
-struct TLiveSettings {
-  bool Enabled = false;
-  QString Url = "e131://127.0.0.1/1";
-  int PeriodMs = cDefaultPeriodMs;
-};
 
 // The Debug menu's "Live output..." item, the status panel that says where frames go, and
 // the section [LiveOutput] of the settings file, written with it if it was used. The frames go

@@ -71,9 +71,9 @@ public:
 
 private:
   void UpdateDbg() override {}
-  void WaitDbg() override;
+  void WaitDbg(const TFrame &Frame) override;
   void SetVisible(bool) override {}
-  void ShowLeds(const TLedRow &) override {}
+  void ShowLeds(const TFrame &) override {}
 };
 
 // Reads a script file; on failure Error holds "cannot read 'PATH': reason".

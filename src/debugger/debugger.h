@@ -40,7 +40,7 @@ public:
   // Stepping back. The history holds the steps and ticks of this debug mode.
   TDbgHistory History;
   // What the LED row shows, kept so that a step back can show it again.
-  TLedRow Leds{};
+  TFrame Leds{};
   // The timer steps back instead of forward.
   bool RunBack = false;
   // Off only in the timing programs, to measure what recording costs.

@@ -19,7 +19,9 @@ struct TEnabledCase {
 const TEnabledCase EnabledCases[] = {
     {"edit mode", [](DebuggerTest &) {}, {}},
     {"debug mode, nothing done",
-     [](DebuggerTest &T) { T.Start({"PNT", "PNT", "PNT", "X"}); },
+     [](DebuggerTest &T) {
+       T.Start({"PNT", "PNT", "PNT", "X"});
+     },
      {true, true, true, false, false, false}},
     {"after a step",
      [](DebuggerTest &T) {

@@ -206,7 +206,7 @@ Colours are six upper-case hex digits, RRGGBB.
 
 } // namespace
 
-void AddTraceCommand(CLI::App &Root, TCommand &Chosen) {
+void AddTraceCommand(CLI::App &Root, TRunner &Chosen) {
   auto O = std::make_shared<TTraceOptions>();
   CLI::App *Sub = Root.add_subcommand("trace", "Step through a script and print its state as JSON");
   Sub->add_flag("--auto", O->Auto, "Run script on the timer and record each tick");

@@ -298,7 +298,7 @@ private:
 
 } // namespace
 
-std::vector<TWarning> LintScript(const TScriptLines &Lines) {
+std::vector<TWarning> LintScript(const std::vector<std::string> &Lines) {
   TLinter L;
   int Count = int(Lines.size());
   for (int I = 0; I + 1 < Count; I++)

@@ -6,7 +6,6 @@
 #include "engine/led.h"
 #include "scriptfile/scriptfile.h"
 
-#include <array>
 #include <functional>
 #include <set>
 #include <string>

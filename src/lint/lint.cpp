@@ -3,6 +3,7 @@
 #include "lint/lint.h"
 
 #include "engine/grammar.h"
+#include "engine/machine.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -239,7 +240,7 @@ private:
   }
 
   void Push(const std::string &S, std::string_view Str, size_t Off, int PO) {
-    if (Open.size() >= 4)
+    if (Open.size() >= size_t(cStackHolds))
       return Warn(LineNo, Off + 1,
                   "RPT is not recorded: four loops are open, all the loop stack holds, so the "
                   "LVs after it pair with the loops around it");

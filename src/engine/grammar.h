@@ -231,11 +231,15 @@ public:
     return Rest.substr(0, End);
   }
   // Passes the current token and the separators after it.
+  // Counts in a local: a byte read could alias the members and reload them each time.
   void Skip() {
-    while (!Rest.empty() && !IsSep(Rest.front()))
-      Rest.remove_prefix(1), Counted++;
-    while (!Rest.empty() && IsSep(Rest.front()))
-      Rest.remove_prefix(1), Counted++;
+    size_t N = 0;
+    while (N < Rest.size() && !IsSep(Rest[N]))
+      N++;
+    while (N < Rest.size() && IsSep(Rest[N]))
+      N++;
+    Rest.remove_prefix(N);
+    Counted += int64_t(N);
   }
 
   std::string_view Rest; // the line from the current token on

@@ -36,7 +36,7 @@ void TBackActions::AddMenuItems(QMenu *Debug) {
 
 // Breakpoints are no edit of the text: their actions stay enabled in both modes.
 void TBackActions::Update() {
-  const bool Steps = Debugger.DbgMode && !Debugger.History.Empty();
-  ActStepBack->SetEnabledIf(Steps);
-  ActRunBack->SetEnabledIf(Steps && !Debugger.TimerEnabled());
+  const TEnabledActions Enabled = Debugger.EnabledActions();
+  ActStepBack->SetEnabledIf(Enabled.StepBack);
+  ActRunBack->SetEnabledIf(Enabled.RunBack);
 }

@@ -50,7 +50,7 @@ void TDebugSession::AttachView(TDbgForm *Form) {
 }
 
 TLiveFeed *TDebugSession::MakeFeed(TSource Source) {
-  Feed = new TLiveFeed(Dbg, std::move(Source), this);
+  Feed = new TLiveFeed(std::move(Source), this);
   if (ViewService) ViewService->SetFeed(Feed);
   return Feed;
 }

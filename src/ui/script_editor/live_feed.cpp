@@ -2,8 +2,8 @@
 
 #include <QTimer>
 
-TLiveFeed::TLiveFeed(const TScriptMachine &Machine, TSource Source, QObject *Parent)
-    : QObject(Parent), Machine(Machine), Output(std::move(Source)), Timer(new QTimer(this)) {
+TLiveFeed::TLiveFeed(TSource Source, QObject *Parent)
+    : QObject(Parent), Output(std::move(Source)), Timer(new QTimer(this)) {
   Timer->setSingleShot(true);
   Timer->setTimerType(Qt::PreciseTimer);
   connect(Timer, &QTimer::timeout, this, [this] {
@@ -25,9 +25,9 @@ void TLiveFeed::Stop() {
   Timer->stop();
 }
 
-void TLiveFeed::FramePushed() {
+void TLiveFeed::FramePushed(const TFrame &Frame) {
   if (!Output.On()) return;
-  Output.Push(LedFrame(Machine));
+  Output.Push(Frame);
   Arm();
 }
 

@@ -261,19 +261,20 @@ void TScript::FormCreate(const QStringList &Args) {
 }
 
 void TScript::ActionListUpdate() {
-  const bool Running = DebugSession->Running();
-  const bool DbgMode = DebugSession->Debugger().DbgMode;
+  const TScriptDebugger &Debugger = DebugSession->Debugger();
+  const TEnabledActions Enabled = Debugger.EnabledActions();
+  const bool DbgMode = Debugger.DbgMode;
   ActDbgStartStop->SetEnabledIf(!ScriptEditor->IsBlank());
   ActDbgStartStop->SetCheckedIf(DbgMode);
   ActDbgStartStop->SetCaptionIf(DbgMode ? "Stop" : "Start");
-  ActAutoRun->SetEnabledIf(DbgMode && !Running);
-  ActDbgStop->SetEnabledIf(Running);
-  ActDbgStep->SetEnabledIf(DbgMode && !Running);
-  ActRunTo->SetEnabledIf(DbgMode && !Running);
+  ActAutoRun->SetEnabledIf(Enabled.Run);
+  ActDbgStop->SetEnabledIf(Enabled.Pause);
+  ActDbgStep->SetEnabledIf(Enabled.Step);
+  ActRunTo->SetEnabledIf(Enabled.RunTo);
   ActSave->SetEnabledIf(ScriptEditor->Modified());
   ActSaveAs->SetEnabledIf(ActDbgStartStop->isEnabled());
   StatusShort(DbgMode ? "Debug" : "Edit");
-  RunSpeedItem->setVisible(Running);
+  RunSpeedItem->setVisible(DebugSession->Running());
   ActColor->SetEnabledIf(!DbgMode);
 }
 

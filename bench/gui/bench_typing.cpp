@@ -3,6 +3,7 @@
 // alternate between the two, so a busy machine slows both alike.
 #include "bench_common.h"
 #include "ui/script_editor/problem_checker.h"
+#include "ui/script_editor/problems.h"
 #include "ui/script_editor/script.h"
 #include "ui/widgets/code_editor.h"
 

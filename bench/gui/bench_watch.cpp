@@ -6,8 +6,10 @@
 // the offscreen platform has no window system to wait for.
 #include "../bench_help.h"
 #include "ui/dbgview/dbg_form.h"
+#include "ui/script_editor/debug_session.h"
 #include "ui/script_editor/live_output.h"
 #include "ui/script_editor/script.h"
+#include "ui/script_editor/view_switches.h"
 #include "ui/widgets/code_editor.h"
 
 #include <QApplication>
@@ -40,9 +42,9 @@ const TMode cModes[] = {
     {"plain", "the editor and the watch window, nothing else",
      [](TScript &, const QCommandLineParser &) {}},
     {"no-history", "as plain, but no history of steps is recorded for stepping back",
-     [](TScript &W, const QCommandLineParser &) { W.RecordHistory = false; }},
+     [](TScript &W, const QCommandLineParser &) { W.Session().Debugger().RecordHistory = false; }},
     {"no-colours", "as plain, with the syntax colours switched off",
-     [](TScript &W, const QCommandLineParser &) { W.SetSyntaxColours(false); }},
+     [](TScript &W, const QCommandLineParser &) { W.ViewSwitches->SetSyntaxColours(false); }},
     {"output", "as plain, with every frame also sent to the live output --target",
      [](TScript &W, const QCommandLineParser &Args) {
        W.LiveOutput->Apply({true, Args.value("target"), cDefaultPeriodMs});
@@ -86,22 +88,22 @@ struct TRate {
 
 // One turn: debug mode afresh on Lines at Position of the speed slider, auto-run for Ms.
 TRate RunRate(TScript &W, const std::vector<std::string> &Lines, int Position, int Ms) {
-  W.DebugMode(false);
+  W.Session().Debugger().DebugMode(false);
   W.ScriptEditor->SetLines(Lines);
   W.RunSpeed->setValue(Position);
-  W.DebugMode(true);
+  W.Session().Debugger().DebugMode(true);
   QTest::qWait(100);
   int Ticks = 0;
-  using TTimer = std::remove_pointer_t<decltype(W.RunTimer)>;
-  auto Counter = QObject::connect(W.RunTimer, &TTimer::timeout, [&] { Ticks++; });
+  using TTimer = std::remove_pointer_t<decltype(W.Session().RunTimer)>;
+  auto Counter = QObject::connect(W.Session().RunTimer, &TTimer::timeout, [&] { Ticks++; });
   QElapsedTimer Clock;
   const double Cpu = CpuSeconds();
   Clock.start();
-  W.ActAutoRunExecute();
+  W.Session().Debugger().ActAutoRunExecute();
   RunFor(Ms);
   const qint64 Ns = Clock.nsecsElapsed();
   const double Used = CpuSeconds() - Cpu;
-  W.ActDbgStopExecute();
+  W.Session().Debugger().ActDbgStopExecute();
   QObject::disconnect(Counter);
   return {PerSecond(Ticks, Ns), Used * 1e9 / double(Ns)};
 }
@@ -165,7 +167,7 @@ int main(int argc, char *argv[]) {
     return 2;
   }
   const std::vector<std::string> ScriptLines = W.ScriptEditor->Lines();
-  TDbgForm Form(W);
+  TDbgForm Form(W.Session().Machine());
   W.AttachDbgForm(&Form);
   Mode->Setup(W, Args);
   W.show();

@@ -1,12 +1,12 @@
 #include "ui/script_editor/dbg_services.h"
 
 #include "ui/dbgview/dbg_form.h"
-#include "ui/script_editor/live_output.h"
+#include "ui/script_editor/live_feed.h"
 #include "ui/widgets/code_editor.h"
+#include "ui/widgets/tick_timer.h"
 
 #include <QCoreApplication>
 #include <QSlider>
-#include <QTimer>
 
 void TRepaintBatch::End() {
   Open = false;
@@ -72,13 +72,13 @@ void TViewService::UpdateDbg() {
   else
     Form->UpdateDbg();
 }
-void TViewService::WaitDbg() {
-  Form->WaitDbg();
-  if (Feed) Feed->FramePushed();
+void TViewService::WaitDbg(const TFrame &Frame) {
+  Form->WaitDbg(Frame);
+  if (Feed) Feed->FramePushed(Frame);
 }
 void TViewService::SetVisible(bool Visible) {
   Form->setVisible(Visible);
 }
-void TViewService::ShowLeds(const TLedRow &Leds) {
-  Form->ShowLeds(Leds);
+void TViewService::ShowLeds(const TFrame &Leds) {
+  Form->WaitDbg(Leds);
 }

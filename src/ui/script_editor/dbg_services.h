@@ -4,10 +4,10 @@
 #include "debugger/services.h"
 
 class QSlider;
-class QTimer;
 class TCodeEditor;
 class TDbgForm;
 class TLiveFeed;
+class TTickTimer;
 
 // Gathers the repaints the debugger asks for while it is open, so that they reach the window
 // system together when it closes instead of one synchronous round trip each.
@@ -42,13 +42,13 @@ private:
 
 class TTimerService : public IDbgTimer {
 public:
-  explicit TTimerService(QTimer *Timer) : Timer(Timer) {}
+  explicit TTimerService(TTickTimer *Timer) : Timer(Timer) {}
   bool Enabled() const override;
   void SetEnabled(bool Enabled) override;
   void SetInterval(int Ms) override;
 
 private:
-  QTimer *Timer;
+  TTickTimer *Timer;
 };
 
 class TSpeedService : public IDbgSpeed {
@@ -64,9 +64,9 @@ class TViewService : public IDbgView {
 public:
   TViewService(TDbgForm *Form, const TRepaintBatch &Batch) : Form(Form), Batch(Batch) {}
   void UpdateDbg() override;
-  void WaitDbg() override;
+  void WaitDbg(const TFrame &Frame) override;
   void SetVisible(bool Visible) override;
-  void ShowLeds(const TLedRow &Leds) override;
+  void ShowLeds(const TFrame &Leds) override;
   // Frames pushed to the LED row also go to the live output.
   void SetFeed(TLiveFeed *Feed) { this->Feed = Feed; }
 

@@ -702,8 +702,9 @@ TEST_F(CodeEditor, TheLinesInViewFollowScrollsEditsAndSize) {
 // the text, whatever its owner sets, and takes its owner's choice back when the line goes.
 TEST_F(CodeEditor, ALongLineIsShownCutAndHoldsTheEditorReadOnly) {
   const std::string Long = std::string(TCodeEditor::cLongLine, 'P') + std::string(3 << 20, 'Q');
+  Editor.SetLines({"PNT", Long, "CLR"}); // before the editor is shown, as a file given at start
   Editor.show();
-  Editor.SetLines({"PNT", Long, "CLR"});
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Editor));
   EXPECT_EQ(Editor.document()->findBlockByNumber(1).length() - 1, int(TCodeEditor::cLongLine));
   EXPECT_EQ(Editor.Lines(), (TLines{"PNT", Long, "CLR"}));
   EXPECT_EQ(Editor.LineBytes(1), Long);
@@ -712,6 +713,8 @@ TEST_F(CodeEditor, ALongLineIsShownCutAndHoldsTheEditorReadOnly) {
   const QLabel *Note = Editor.findChild<QLabel *>();
   ASSERT_TRUE(Note);
   EXPECT_TRUE(Note->isVisible());
+  EXPECT_GT(Note->height(), 10);
+  EXPECT_GE(Editor.viewport()->y(), Note->geometry().bottom());
   EXPECT_TRUE(Note->text().contains("3,149,824")) << Note->text().toStdString();
   Editor.setReadOnly(false);
   EXPECT_TRUE(Editor.isReadOnly());

@@ -552,7 +552,7 @@ void TCodeEditor::KeepCaretInView() {
 void TCodeEditor::PlaceGutter() {
   const int Width = Gutter->PreferredWidth();
   const QRect R = contentsRect();
-  const int Note = CutNote->isVisible() ? CutNote->heightForWidth(R.width()) : 0;
+  const int Note = CutNote->isHidden() ? 0 : CutNote->heightForWidth(R.width());
   setViewportMargins(Width, Note, 0, 0);
   Gutter->setGeometry(R.left(), R.top() + Note, Width, R.height() - Note);
   CutNote->setGeometry(R.left(), R.top(), R.width(), Note);

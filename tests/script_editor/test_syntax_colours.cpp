@@ -124,8 +124,8 @@ TEST_F(SyntaxColoursTest, AKeyRepaintsItsOwnLine) {
   EXPECT_EQ(Editor().LineBytes(4), "pppRPT PM=00 PNT");
 }
 
-// Without the focus, selected text keeps its colours, on the selection's background or, with
-// the selection hidden, on the plain one.
+// Without the focus, selected text keeps its colours, on a tint of the selection colour or,
+// with the selection hidden, on the plain background.
 TEST_F(SyntaxColoursTest, AnUnfocusedSelectionKeepsItsColours) {
   Make();
   W->show();
@@ -136,22 +136,30 @@ TEST_F(SyntaxColoursTest, AnUnfocusedSelectionKeepsItsColours) {
   C.setPosition(8, QTextCursor::KeepAnchor);
   Editor().setTextCursor(C);
   Editor().clearFocus();
-  const QColor Command =
-      TScriptHighlighter::ColoursFor(Editor().palette().color(QPalette::Base))[0];
+  const QColor Base = Editor().palette().color(QPalette::Base);
+  const QColor Command = TScriptHighlighter::ColoursFor(Base)[0];
   for (bool Hide : {false, true}) {
     Editor().SetHideSelection(Hide);
-    const QColor Back = Editor().palette().color(QPalette::Inactive, QPalette::Highlight);
     const QImage Shot = Editor().viewport()->grab().toImage();
     const QRect Line = Editor().cursorRect(QTextCursor(Editor().document())).adjusted(0, 0, 200, 0);
-    int Coloured = 0, Selected = 0;
+    int Coloured = 0;
     for (int Y = Line.top(); Y <= Line.bottom(); ++Y)
-      for (int X = 0; X < Line.right(); ++X) {
+      for (int X = 0; X < Line.right(); ++X)
         Coloured += QColor(Shot.pixel(X, Y)) == Command;
-        Selected += QColor(Shot.pixel(X, Y)) == Back;
-      }
     EXPECT_GT(Coloured, 20) << "hidden " << Hide;
-    EXPECT_GT(Selected, 20) << "hidden " << Hide;
-    EXPECT_EQ(Back == Editor().palette().color(QPalette::Base), Hide);
+    // Between the two words: the selection's background.
+    const QRect Gap = Editor().cursorRect(QTextCursor(Editor().document()->findBlockByNumber(0)));
+    const int GapX = Editor()
+                         .cursorRect([&] {
+                           QTextCursor At(Editor().document());
+                           At.setPosition(3);
+                           return At;
+                         }())
+                         .right() +
+                     3;
+    const QColor Back(Shot.pixel(GapX, Gap.center().y()));
+    EXPECT_EQ(Back == Base, Hide) << Back.name().toStdString();
+    EXPECT_GT(Back.lightness(), 160) << "readable under dark text";
   }
 }
 

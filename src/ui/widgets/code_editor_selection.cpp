@@ -1,7 +1,8 @@
 // The selection of a TCodeEditor without the keyboard focus. The text control would draw its
 // text in the palette's selected-text colour, which is the plain text colour when the selection
 // is hidden, losing the colours a highlighter gave it; these lines are drawn here with the
-// selection's background only.
+// selection's background only: a light tint of the selection colour, on which the text's own
+// colours stay readable, or nothing where the selection is hidden.
 #include "ui/widgets/code_editor.h"
 
 #include <QPainter>
@@ -25,12 +26,22 @@ TCodeEditor::SelectedLinesIn(const QRegion &Area, const std::vector<TColoredLine
   return Lines;
 }
 
+static QColor Tint(const QColor &Base, const QColor &Highlight) {
+  constexpr double cShare = 0.3;
+  auto Mix = [&](double B, double H) { return B + (H - B) * cShare; };
+  return QColor::fromRgbF(float(Mix(Base.redF(), Highlight.redF())),
+                          float(Mix(Base.greenF(), Highlight.greenF())),
+                          float(Mix(Base.blueF(), Highlight.blueF())));
+}
+
 void TCodeEditor::PaintUnfocusedSelection(const std::vector<TVisibleLine> &Lines) {
   if (Lines.empty()) return;
   QPainter P(viewport());
   P.setPen(palette().text().color());
   QTextCharFormat Selection;
-  Selection.setBackground(palette().brush(QPalette::Inactive, QPalette::Highlight));
+  const QColor Base = palette().color(QPalette::Inactive, QPalette::Base);
+  const QColor Highlight = palette().color(QPalette::Inactive, QPalette::Highlight);
+  Selection.setBackground(Highlight == Base ? Base : Tint(Base, Highlight));
   const QList<QTextEdit::ExtraSelection> Extra = extraSelections();
   const QTextCursor C = textCursor();
   for (const TVisibleLine &L : Lines) {

@@ -188,6 +188,10 @@ TLineChange TCodeEditor::LineChange(int Index) const {
   return ChangeOf(document()->findBlockByNumber(Index));
 }
 
+TLineChange TCodeEditor::LineChangeOf(const QTextBlock &B) const {
+  return ChangeOf(B);
+}
+
 int TCodeEditor::CaretRow() const {
   return textCursor().blockNumber() + 1;
 }
@@ -271,6 +275,7 @@ void TCodeEditor::ToggleBreakpoint(int Line) {
 }
 
 bool TCodeEditor::IsBreakpoint(int Line) const {
+  if (Breakpoints.empty()) return false;
   const QTextBlock B = document()->findBlockByNumber(Line - 1);
   return B.isValid() && std::any_of(Breakpoints.begin(), Breakpoints.end(),
                                     [&](const TBreakpoint &P) { return P.Start == B.position(); });

@@ -47,6 +47,7 @@ public:
   // Changed lines keep their mark but show it as saved.
   void MarkSaved();
   TLineChange LineChange(int Index) const;
+  TLineChange LineChangeOf(const QTextBlock &B) const;
 
   int CaretRow() const;
   // Puts the caret at the start of Row, clamped to 1..LineCount, and brings it into view.

@@ -92,7 +92,7 @@ void TEditorGutter::paintEvent(QPaintEvent *E) {
     P.drawText(
         QPointF(BarX - 1 - fontMetrics().horizontalAdvance(Number), Text.top() + First.ascent()),
         Number);
-    const TLineChange Change = Editor.LineChange(Line - 1);
+    const TLineChange Change = Editor.LineChangeOf(B);
     if (Change != TLineChange::None)
       P.fillRect(QRectF(BarX, Text.top(), cBarWidth, Text.height()),
                  Change == TLineChange::Unsaved ? cUnsavedColor : cSavedColor);

@@ -341,18 +341,31 @@ TEST_F(CliTest, FailedWriteToStandardOutputIsOneLineAndExitTwo) {
   }
 }
 
+// Replaced through a temporary file, or written in place when the picture has a second name.
 TEST_F(CliTest, RenderOnAFullDiskKeepsTheOldPicture) {
-  TSmallDisk Disk;
-  if (!Disk.Mounted) GTEST_SKIP() << Disk.Why;
-  std::string Png = Disk.Path("out.png");
-  ASSERT_EQ(Zscript("render --frames 2 -o " + Png + " " + Script("PNT\nPNT\n\n")).Code, 0);
-  std::string Old = Slurp(Png);
-  Disk.Fill();
-  TResult R = Zscript("render --frames 300 -o " + Png + " " + Script("RPT RD PNT INF\n\n"));
-  EXPECT_EQ(R.Code, 2);
-  EXPECT_EQ(R.Err, "zscript: cannot write '" + Png + "': No space left on device\n");
-  EXPECT_EQ(Slurp(Png), Old);
-  EXPECT_EQ(Disk.Names(), (std::vector<std::string>{"filler", "out.png"}));
+  for (bool HardLinked : {false, true}) {
+    SCOPED_TRACE(HardLinked ? "hard-linked" : "single");
+    TSmallDisk Disk;
+    if (!Disk.Mounted) GTEST_SKIP() << Disk.Why;
+    std::string Png = Disk.Path("out.png");
+    ASSERT_EQ(Zscript("render --frames 2 -o " + Png + " " + Script("PNT\nPNT\n\n")).Code, 0);
+    std::string Old = Slurp(Png);
+    std::vector<std::string> Names = {"filler", "out.png"};
+    if (HardLinked) {
+      fs::create_hard_link(Png, Disk.Path("link.png"));
+      Names.insert(Names.begin() + 1, "link.png");
+    }
+    Disk.Fill();
+    TResult R = Zscript("render --frames 300 -o " + Png + " " +
+                        Script("CLR\nRPT PC=RDRDRD PM=RPRPRPRP PNT INF\n\n"));
+    EXPECT_EQ(R.Code, 2);
+    EXPECT_EQ(R.Err, "zscript: cannot write '" + Png + "': No space left on device\n");
+    EXPECT_EQ(Slurp(Png), Old);
+    if (HardLinked) {
+      EXPECT_EQ(Slurp(Disk.Path("link.png")), Old);
+    }
+    EXPECT_EQ(Disk.Names(), Names);
+  }
 }
 
 // One step that pushes 100,000 frames stays within 200 MB: each event is written as it comes.

@@ -80,8 +80,7 @@ void AddRenderCommand(CLI::App &Root, TCommand &Chosen) {
   Sub->add_option("--max-ticks", O->MaxTicks, "Give up after N timer ticks (default 1000000)")
       ->type_name("N")
       ->check(CLI::Range(int64_t(1), std::numeric_limits<int64_t>::max()).description(""));
-  Sub->add_option("--seed", O->Seed, "Seed for RD and RP (default: a fresh random seed)")
-      ->type_name("S");
+  AddSeedOption(Sub, O->Seed);
   Sub->add_option("FILE", O->File, "Script file (.sc)")->required();
   Sub->footer(R"(Plays FILE as Run script does and draws each frame pushed to the LED row as
 one row of 32 cells, frame 1 at the top. It stops after --frames frames, when

@@ -269,7 +269,8 @@ TFileResult TFileWriter::Commit() {
     if (int E = fsys::Replace(Temp, Target)) return Failed = Fault(TFileFault::Write, E);
     Temp.clear();
   }
-  if (!Copy.empty()) fsys::Remove(Copy);
+  // The file is whole again, whichever path wrote it: a copy left before has no more use.
+  if (Regular) fsys::Remove(Copy.empty() ? SaveCopyPath(Target) : Copy);
   Copy.clear();
   return std::nullopt;
 }

@@ -147,8 +147,7 @@ TEST(FileCasesLinks, LeftoverTemporaryFilesOfGoneProcessesGo) {
   fs::create_directories(Native(Path));
   // No system gives a process an id this large.
   const std::string Gone = ".a.sc.4000000000.Ab12cd";
-  const std::vector<std::string> Kept = {".a.sc.Ab12cd", ".a.sc.before-save",
-                                         ".b.sc.4000000000.Ab12cd"};
+  const std::vector<std::string> Kept = {".a.sc.Ab12cd", ".b.sc.4000000000.Ab12cd"};
   Put(Path + "a.sc", "old");
   Put(Path + Gone, "half");
   for (const std::string &N : Kept)

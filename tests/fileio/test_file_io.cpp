@@ -278,8 +278,9 @@ TEST_F(FileIo, OnlyTemporaryFilesOfGoneProcessesAreRemoved) {
   const std::vector<std::string> Kept = {
       ".a.sc." + std::to_string(Live) + ".Ab12cd", // still being written
       ".a.sc.Ab12cd",                              // no process id: not of this kind
-      ".a.sc." + std::to_string(Gone) + ".Ab12c", ".b.sc." + std::to_string(Gone) + ".Ab12cd",
-      ".a.sc.before-save"};
+      ".a.sc." + std::to_string(Gone) + ".Ab12c",
+      ".b.sc." + std::to_string(Gone) + ".Ab12cd",
+  };
   Put(P("a.sc"), "old");
   Put(P(Stale), "half");
   for (const std::string &N : Kept)
@@ -321,6 +322,7 @@ TEST_F(FileIo, FailedInPlaceWriteKeepsTheCopyOfTheOldBytes) {
     ASSERT_FALSE(W.Write("NEW"));
   }
   EXPECT_EQ(Get(*LeftoverSaveCopy(P("b.sc"))), "old text");
-  ASSERT_FALSE(WriteFileBytes(P("b.sc"), "whole"));
+  fs::remove(Dir / "a.sc");
+  ASSERT_FALSE(WriteFileBytes(P("b.sc"), "whole")) << "one link left: replaced, not in place";
   EXPECT_FALSE(LeftoverSaveCopy(P("b.sc"))) << "a complete write ends the copy's use";
 }

@@ -4,6 +4,7 @@
 #include "ui/script_editor/help_window.h"
 
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -164,6 +165,30 @@ TEST_F(EditMenuTest, GoToLineIsClampedToTheText) {
   }
 }
 
+// Where the pointer must go to click the link to Href in the page shown by B.
+QPoint LinkPoint(QTextBrowser *B, const QString &Href) {
+  for (QTextBlock Block = B->document()->begin(); Block.isValid(); Block = Block.next())
+    for (auto F = Block.begin(); !F.atEnd(); ++F)
+      if (F.fragment().charFormat().anchorHref() == Href) {
+        QTextCursor C(B->document());
+        C.setPosition(F.fragment().position() + F.fragment().length() / 2);
+        B->setTextCursor(C);
+        B->ensureCursorVisible();
+        return B->cursorRect(C).center();
+      }
+  ADD_FAILURE() << "no link to " << Href.toStdString();
+  return {};
+}
+
+// Takes the links the program hands to the system's browser.
+class TBrowserCatcher : public QObject {
+  Q_OBJECT
+public:
+  QList<QUrl> Opened;
+public slots:
+  void Open(const QUrl &Url) { Opened << Url; }
+};
+
 TEST_F(EditMenuTest, LanguageReferenceOpensAndItsLinksLead) {
   Make();
   W->ActLanguage->trigger();
@@ -171,11 +196,27 @@ TEST_F(EditMenuTest, LanguageReferenceOpensAndItsLinksLead) {
   QTextBrowser *B = W->HelpWindow->Browser;
   EXPECT_EQ(B->document()->firstBlock().text(), "The light-script language");
   ASSERT_TRUE(QTest::qWaitForWindowExposed(W->HelpWindow));
-  EXPECT_EQ(B->verticalScrollBar()->value(), 0);
-  emit B->anchorClicked(QUrl("#the-last-line-is-never-run")); // a link of the page
+  TBrowserCatcher Browser;
+  QDesktopServices::setUrlHandler("qrc", &Browser, "Open");
+  QDesktopServices::setUrlHandler("https", &Browser, "Open");
+
+  const QPoint Inside = LinkPoint(B, "#the-last-line-is-never-run");
+  B->verticalScrollBar()->setValue(0);
+  QTest::mouseClick(B->viewport(), Qt::LeftButton, {}, Inside);
   EXPECT_GT(B->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(B->cursorForPosition({0, 0}).block().text(), "The last line is never run");
+
+  QTextCursor End(B->document());
+  End.movePosition(QTextCursor::End);
+  End.insertHtml("<a href=\"https://127.0.0.1/lights\">outside</a>");
+  QTest::mouseClick(B->viewport(), Qt::LeftButton, {}, LinkPoint(B, "https://127.0.0.1/lights"));
+  EXPECT_EQ(Browser.Opened, QList<QUrl>{QUrl("https://127.0.0.1/lights")});
+  QDesktopServices::unsetUrlHandler("qrc");
+  QDesktopServices::unsetUrlHandler("https");
 }
 
 } // namespace
 
 ZS_GUI_TEST_MAIN
+
+#include "test_edit_menu.moc"

@@ -153,6 +153,52 @@ TEST_F(EditMenuTest, ReplaceOneThenAllAsOneUndoableEdit) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"WT=01 CLR PNT", "pnt", ""}));
 }
 
+// At the designed width the bar shows each of its messages whole, and the window keeps its width
+// on screen and in the settings file.
+TEST_F(EditMenuTest, BarFitsTheWindowWithEveryMessage) {
+  Show({"PNT CLR", "PNT", ""});
+  ASSERT_EQ(W->width(), 488);
+  auto Fits = [&](const QString &Message) {
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Bar->Result->text(), Message);
+    EXPECT_EQ(W->width(), 488) << Message.toStdString();
+    EXPECT_GE(Bar->Result->contentsRect().width(),
+              Bar->Result->fontMetrics().horizontalAdvance(Message))
+        << Message.toStdString();
+    const QRect Shown(Bar->Result->mapTo(W.get(), QPoint(0, 0)), Bar->Result->size());
+    EXPECT_TRUE(W->rect().contains(Shown)) << Message.toStdString();
+  };
+  Key(&Editor(), Qt::CTRL | Qt::Key_H);
+  QTest::keyClicks(Bar->FindText, "PNT");
+  Key(Bar->FindText, Qt::Key_Return);
+  Key(Bar->FindText, Qt::Key_Return);
+  Key(Bar->FindText, Qt::Key_Return);
+  Fits("Went round the end");
+  Bar->FindText->selectAll();
+  QTest::keyClicks(Bar->FindText, "XYZ");
+  Key(Bar->FindText, Qt::Key_Return);
+  Fits("Not found");
+  Bar->FindText->setText("PNT");
+  Bar->ReplaceAll();
+  Fits("2 replaced");
+  Key(Bar->FindText, Qt::Key_Escape);
+  Prompts.Answers.push_back(TSaveAnswer::No);
+  ASSERT_TRUE(W->close());
+  EXPECT_NE(ReadBytes(Ini()).find("Script_Width=488"), std::string::npos) << ReadBytes(Ini());
+}
+
+// Tab leads from the text to find to its replacement, as the bar reads.
+TEST_F(EditMenuTest, TabGoesFromTheFindFieldToTheReplaceField) {
+  Show({"PNT CLR", ""});
+  Key(&Editor(), Qt::CTRL | Qt::Key_H);
+  QTest::keyClicks(QApplication::focusWidget(), "PNT");
+  Key(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), Bar->ReplaceText);
+  QTest::keyClicks(QApplication::focusWidget(), "WT=01");
+  EXPECT_EQ(Bar->ReplaceAll(), 1);
+  EXPECT_EQ(Lines()[0], "WT=01 CLR");
+}
+
 TEST_F(EditMenuTest, GoToLineIsClampedToTheText) {
   Show({"A", "B", "C", ""});
   for (auto [Typed, Row] : {std::pair("3", 3), std::pair("99", 4)}) {

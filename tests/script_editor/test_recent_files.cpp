@@ -1,7 +1,10 @@
 #include "gui_main.h"
 #include "script_fixture.h"
 #include "ui/script_editor/problem_checker.h"
+#include "ui/script_editor/recent_entry.h"
 
+#include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -55,8 +58,49 @@ TEST_F(RecentFilesTest, NewestFirstAndNoMoreThanEight) {
     Expected << Path(QString("s%1.sc").arg(I));
   EXPECT_EQ(W->RecentFiles.Paths(), Expected);
   EXPECT_EQ(MenuItems().size(), 8);
-  EXPECT_EQ(MenuItems().at(0), "&1 " + Path("saved.sc"));
+  EXPECT_EQ(MenuItems().at(0), "&1 " + RecentEntryText(Path("saved.sc")));
   EXPECT_TRUE(W->MenuRecent->menuAction()->isEnabled());
+}
+
+TEST(RecentEntryText, ShortensTheMiddleAndKeepsTheName) {
+  const QString Long = "/home/user/" + QString(180, 'd') + "/lights/show.sc";
+  const struct {
+    QString Path;
+    int Max;
+    QString Text;
+  } Cases[] = {
+      {"/a/b.sc", 7, "/a/b.sc"},
+      {"/abcdef/ghijkl/x.sc", 12, "/ab…jkl/x.sc"},
+      {"/abcdef/a-long-name.sc", 10, "…/a-long-name.sc"},
+      {"C:\\scripts\\deep\\x.sc", 12, "C:\\…eep\\x.sc"},
+      {"/\U0001F600\U0001F600\U0001F600/x.sc", 10, "/…\U0001F600/x.sc"},
+      {Long, 50, "/home/user/dddddddddd…ddddddddddddd/lights/show.sc"},
+  };
+  for (const auto &C : Cases) {
+    EXPECT_EQ(RecentEntryText(C.Path, C.Max), C.Text) << C.Path.toStdString();
+    EXPECT_LE(RecentEntryText(C.Path, C.Max).size(), std::max<qsizetype>(C.Max, C.Text.size()));
+  }
+}
+
+// A deep path makes an entry no wider than the window; the whole path is the entry's hint.
+TEST_F(RecentFilesTest, LongPathsReadInANarrowMenu) {
+  QString Deep = Dir.path();
+  while (Deep.size() < 200)
+    Deep += "/folder-of-scripts";
+  ASSERT_TRUE(QDir().mkpath(Deep));
+  const QString FN = Deep + "/a&b.sc";
+  WriteBytes(FN, "CLR\r\n");
+  Make();
+  ASSERT_TRUE(W->LoadFile(FN));
+  W->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+  W->MenuRecent->popup(W->mapToGlobal(QPoint(0, 0)));
+  EXPECT_LE(W->MenuRecent->width(), W->width());
+  QAction *Item = W->MenuRecent->actions().at(0);
+  EXPECT_TRUE(Item->text().endsWith("/a&&b.sc")) << Item->text().toStdString();
+  W->MenuRecent->setActiveAction(Item);
+  EXPECT_EQ(W->StatusPanel[1]->text(), "Open " + FN);
+  W->MenuRecent->close();
 }
 
 TEST_F(RecentFilesTest, ChoosingOneAsksTheSaveQuestionFirst) {

@@ -1,6 +1,7 @@
 // The "Recent files" submenu and scripts dropped on the main window.
 #include "ui/script_editor/recent_files.h"
 
+#include "ui/script_editor/recent_entry.h"
 #include "ui/script_editor/script.h"
 #include "ui/widgets/action_list.h"
 #include "ui/widgets/code_editor.h"
@@ -96,8 +97,8 @@ void TScript::FillRecentMenu() {
   MenuRecent->clear();
   int N = 0;
   for (const QString &FN : RecentFiles.Paths()) {
-    QAction *Item =
-        MenuRecent->addAction(QString("&%1 %2").arg(++N).arg(QString(FN).replace("&", "&&")));
+    QAction *Item = MenuRecent->addAction(
+        QString("&%1 %2").arg(++N).arg(RecentEntryText(FN).replace("&", "&&")));
     Item->setStatusTip("Open " + FN);
     // Queued: opening rebuilds this menu, which deletes the item.
     connect(

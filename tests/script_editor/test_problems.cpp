@@ -163,6 +163,31 @@ TEST_F(ProblemsTest, ShowProblemsOffHidesThemAll) {
   EXPECT_TRUE(W->ProblemsPanel->isVisible());
 }
 
+// A new user's first sight is the placeholder of a new script: it is no work of theirs to fault.
+TEST_F(ProblemsTest, TheStartingTextIsCheckedOnlyOnceEdited) {
+  Make();
+  W->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+  ASSERT_EQ(Lines(), std::vector<std::string>{"r"});
+  W->ActShowProblems->trigger();
+  W->ActShowProblems->trigger();
+  QTest::qWait(4 * TProblemChecker::cPauseMs);
+  EXPECT_FALSE(W->Problems->Busy());
+  EXPECT_EQ(ProblemCount(), "No problems");
+  Editor().setFocus();
+  QTest::keyClick(&Editor(), Qt::Key_End);
+  QTest::keyClicks(&Editor(), "x");
+  ASSERT_TRUE(Checked(1));
+  EXPECT_EQ(ProblemCount(), "1 problem");
+}
+
+TEST_F(ProblemsTest, AScriptOpenedAtStartIsChecked) {
+  WriteBytes(Path("r.sc"), "r\r\n");
+  Make({Path("r.sc")});
+  ASSERT_EQ(Lines(), std::vector<std::string>{"r"});
+  ASSERT_TRUE(Checked(1));
+}
+
 // Characters beyond ASCII take more bytes than characters: the span still covers the token.
 TEST_F(ProblemsTest, SpansFollowCharactersNotBytes) {
   Show({"\xD0\x9F\xD1\x80 PNTX", ""});

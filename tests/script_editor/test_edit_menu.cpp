@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -43,11 +44,38 @@ TEST_F(EditMenuTest, MenusComeInOrderAndKeepTheFileItems) {
   QStringList Titles;
   for (QAction *A : W->menuBar()->actions())
     Titles << A->text();
-  EXPECT_EQ(Titles, QStringList({"File", "Edit", "Debug", "View", "Help"}));
-  QStringList File;
-  for (QAction *A : W->MenuFile->actions())
-    File << (A->isSeparator() ? "-" : A->text());
-  EXPECT_EQ(File, QStringList({"New", "Open", "Save", "Save As...", "Recent files", "-", "Exit"}));
+  EXPECT_EQ(Titles, QStringList({"File", "Edit", "Search", "Debug", "View", "Help"}));
+  auto Items = [](QMenu *M) {
+    QStringList Out;
+    for (QAction *A : M->actions())
+      Out << (A->isSeparator() ? "-" : A->text() + " " + A->shortcut().toString());
+    return Out;
+  };
+  EXPECT_EQ(Items(W->MenuFile), QStringList({"New Ctrl+N", "Open Ctrl+O", "Save Ctrl+S",
+                                             "Save As... ", "Recent files ", "-", "Exit "}));
+  EXPECT_EQ(Items(W->MenuEdit), QStringList({"Undo Ctrl+Z", "Redo Ctrl+Y", "-", "Cut Ctrl+X",
+                                             "Copy Ctrl+C", "Paste Ctrl+V", "Select All Ctrl+A"}));
+  EXPECT_EQ(
+      Items(W->MenuSearch),
+      QStringList({"Find... Ctrl+F", "Find next F3", "Find previous Shift+F3", "Replace... Ctrl+H",
+                   "Go to line... Ctrl+G", "-", "Next problem F4", "Previous problem Shift+F4"}));
+}
+
+// At the designed size every menu opens above the status bar, whose panel shows its hints.
+TEST_F(EditMenuTest, EachMenuLeavesTheStatusBarInSight) {
+  Make();
+  W->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+  ASSERT_EQ(W->height(), 267);
+  const int BarTop = W->statusBar()->mapToGlobal(QPoint(0, 0)).y();
+  for (QAction *Title : W->menuBar()->actions()) {
+    QMenu *M = Title->menu();
+    const QPoint At = W->menuBar()->mapToGlobal(W->menuBar()->actionGeometry(Title).bottomLeft());
+    M->popup(At);
+    EXPECT_EQ(M->geometry().top(), At.y()) << Title->text().toStdString();
+    EXPECT_LE(M->geometry().bottom(), BarTop) << Title->text().toStdString();
+    M->close();
+  }
 }
 
 TEST_F(EditMenuTest, NewItemsShowTheirHintsInPanelOne) {
@@ -56,10 +84,12 @@ TEST_F(EditMenuTest, NewItemsShowTheirHintsInPanelOne) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
   emit W->menuBar()->hovered(W->MenuEdit->menuAction());
   EXPECT_EQ(W->StatusPanel[1]->text(), "Editing commands");
-  W->MenuEdit->popup(W->mapToGlobal(QPoint(0, 0)));
-  W->MenuEdit->setActiveAction(W->Action("Go to line..."));
+  emit W->menuBar()->hovered(W->MenuSearch->menuAction());
+  EXPECT_EQ(W->StatusPanel[1]->text(), "Finding text, lines and problems");
+  W->MenuSearch->popup(W->mapToGlobal(QPoint(0, 0)));
+  W->MenuSearch->setActiveAction(W->Action("Go to line..."));
   EXPECT_EQ(W->StatusPanel[1]->text(), "Move the caret to a line by its number");
-  W->MenuEdit->close();
+  W->MenuSearch->close();
   W->ViewSwitches->MenuView->popup(W->mapToGlobal(QPoint(0, 0)));
   W->ViewSwitches->MenuView->setActiveAction(W->Action("Show problems"));
   EXPECT_EQ(W->StatusPanel[1]->text(), "Underline what the script interpreter would pass over");

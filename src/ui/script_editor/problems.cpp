@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QStatusBar>
 
-TProblems::TProblems(TActionList *Actions, TCodeEditor *Editor, QMenu *Edit, QStatusBar *Bar,
+TProblems::TProblems(TActionList *Actions, TCodeEditor *Editor, QMenu *Search, QStatusBar *Bar,
                      std::function<void(const QString &)> Message, std::function<QString()> Hint)
     : QObject(Actions), Editor(Editor), Message(std::move(Message)), Hint(std::move(Hint)) {
   TCodeEditor *E = Editor;
@@ -18,7 +18,7 @@ TProblems::TProblems(TActionList *Actions, TCodeEditor *Editor, QMenu *Edit, QSt
   ActPreviousProblem = MakeAction(Actions, "Edit", "Previous problem",
                                   "Move the caret to the previous problem in the script",
                                   Qt::SHIFT | Qt::Key_F4, -1, [E] { E->GotoNextFlag(false); });
-  Edit->addActions({ActNextProblem, ActPreviousProblem});
+  Search->addActions({ActNextProblem, ActPreviousProblem});
   connect(Actions, &TActionList::Update, this, &TProblems::Update);
 
   Checker = new TProblemChecker(Editor);

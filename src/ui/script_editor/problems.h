@@ -18,7 +18,7 @@ class TProblems : public QObject {
   Q_OBJECT
 public:
   // Message shows a problem's message, or with none at the caret the text Hint gives.
-  TProblems(TActionList *Actions, TCodeEditor *Editor, QMenu *Edit, QStatusBar *Bar,
+  TProblems(TActionList *Actions, TCodeEditor *Editor, QMenu *Search, QStatusBar *Bar,
             std::function<void(const QString &)> Message, std::function<QString()> Hint);
 
   void SetEnabled(bool On);

@@ -65,7 +65,7 @@ public:
   TActionList *ActionList;
   THintRouter *AppProp;
   TColorDialog *ColorDlg;
-  QMenu *MenuFile, *MenuEdit, *MenuDebug;
+  QMenu *MenuFile, *MenuEdit, *MenuSearch, *MenuDebug;
   TFileDialog OpenDialog, SaveDialog;
   TCodeEditor *ScriptEditor;
   TCompletionPopup *ScriptCompletion;

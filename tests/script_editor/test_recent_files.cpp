@@ -164,7 +164,8 @@ TEST_F(RecentFilesTest, ViewChoicesAreKeptInTheirOwnSection) {
             "; mine\r\n[TApplication.Script]\r\nScript_Left=10\r\nScript_Height=267\r\n"
             "OpenDialog_InitialDir=\r\nRunSpeed_Position=0\r\nScript_Top=242\r\n"
             "Script_Width=488\r\n");
-  EXPECT_EQ(After.substr(After.find("[View]")), "[View]\r\nSyntaxColours=1\r\nShowProblems=0\r\n");
+  EXPECT_EQ(After.substr(After.find("[View]")),
+            "[View]\r\nSyntaxColours=1\r\nShowProblems=0\r\nProblemsPanel=0\r\n");
   Make();
   EXPECT_FALSE(W->Action("Show problems")->isChecked());
   EXPECT_FALSE(W->Problems->Enabled());

@@ -15,6 +15,8 @@ constexpr int cFlagId = Qt::UserRole;
 TProblemsList::TProblemsList(TCodeEditor *Editor, TProblemChecker *Checker, QWidget *Parent)
     : QListWidget(Parent), Editor(Editor), Checker(Checker) {
   setWordWrap(true);
+  // Wrapped messages read as one entry each.
+  setAlternatingRowColors(true);
   setTextElideMode(Qt::ElideNone);
   setUniformItemSizes(false);
   setResizeMode(QListView::Adjust);

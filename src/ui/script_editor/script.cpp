@@ -227,8 +227,8 @@ void TScript::CreateParts() {
   MenuSearch->menuAction()->setStatusTip("Finding text, lines and problems");
   FindCommands = new TFindCommands(ActionList, ScriptEditor, MenuSearch, Editable);
   Problems = new TProblems(
-      ActionList, ScriptEditor, MenuSearch, statusBar(),
-      [this](const QString &S) { StatusLong(S); }, [this] { return AppProp->CurrentHint(); });
+      ActionList, ScriptEditor, MenuSearch, this, [this](const QString &S) { StatusLong(S); },
+      [this] { return AppProp->CurrentHint(); });
   menuBar()->insertMenu(MenuDebug->menuAction(), MenuEdit);
   menuBar()->insertMenu(MenuDebug->menuAction(), MenuSearch);
   // The find bar sits under the editor, inside the space the editor had.

@@ -178,6 +178,23 @@ TEST_F(RecentFilesTest, ViewChoicesAreKeptInTheirOwnSection) {
   EXPECT_FALSE(W->ViewSwitches->SyntaxColours()) << "the highlighter follows the stored choice";
 }
 
+// A value that is no boolean is taken as if it were missing: colours and checking stay on.
+TEST_F(RecentFilesTest, DamagedViewChoicesFallBackToTheDefaults) {
+  for (const std::string Damaged : {"yes", "", "2", "-1", "1x", "off"}) {
+    WriteBytes(Ini(), "[View]\nSyntaxColours=" + Damaged + "\nShowProblems=" + Damaged +
+                          "\nProblemsPanel=" + Damaged + "\n");
+    Make();
+    EXPECT_TRUE(W->ViewSwitches->SyntaxColours()) << Damaged;
+    EXPECT_TRUE(W->Problems->Enabled()) << Damaged;
+    EXPECT_FALSE(W->Action("Problems")->isChecked()) << Damaged;
+  }
+  WriteBytes(Ini(), "[View]\nSyntaxColours= 0\nShowProblems=0 \nProblemsPanel=1\n");
+  Make();
+  EXPECT_FALSE(W->ViewSwitches->SyntaxColours());
+  EXPECT_FALSE(W->Problems->Enabled());
+  EXPECT_TRUE(W->Action("Problems")->isChecked());
+}
+
 TEST_F(RecentFilesTest, DroppedScriptOpensAfterTheSaveQuestion) {
   Make();
   Editor().InsertAtCaret("x");

@@ -14,10 +14,10 @@ const std::string cView = "View";
 const std::string cSyntaxColours = "SyntaxColours", cShowProblems = "ShowProblems",
                   cProblemsPanel = "ProblemsPanel";
 
-// Unreadable settings leave every switch as it starts.
+// Unreadable settings, and a value that is neither 0 nor 1, leave a switch as it starts.
 bool ReadFlag(const TSettingsFile &Settings, const std::string &Key, bool Default) {
   auto Value = Settings.Readable() ? Settings.Ini().Read(cView, Key) : std::nullopt;
-  return !Value ? Default : IniToInt(*Value) != 0;
+  return !Value ? Default : *Value == "1" ? true : *Value == "0" ? false : Default;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+#include <fstream>
 
 namespace {
 
@@ -193,6 +194,23 @@ TEST_F(RecentFilesTest, DamagedViewChoicesFallBackToTheDefaults) {
   EXPECT_FALSE(W->ViewSwitches->SyntaxColours());
   EXPECT_FALSE(W->Problems->Enabled());
   EXPECT_TRUE(W->Action("Problems")->isChecked());
+}
+
+// A file name that is not valid UTF-8 is listed, opened and written back byte for byte.
+TEST_F(RecentFilesTest, APathThatIsNotUtf8KeepsItsBytes) {
+  const std::string Name = Dir.path().toStdString() + "/f\xFF\xFE.sc";
+  {
+    std::ofstream Out(Name, std::ios::binary);
+    Out << "PNT\r\n";
+  }
+  WriteBytes(Ini(), "[RecentFiles]\nFile1=" + Name + "\n");
+  Make();
+  ASSERT_EQ(W->RecentFiles->Paths().size(), 1);
+  Choose(0);
+  EXPECT_TRUE(Prompts.Errors.isEmpty()) << Prompts.Errors.join("").toStdString();
+  EXPECT_EQ(Lines(), std::vector<std::string>{"PNT"});
+  Close();
+  EXPECT_NE(ReadBytes(Ini()).find("File1=" + Name + "\n"), std::string::npos) << ReadBytes(Ini());
 }
 
 TEST_F(RecentFilesTest, DroppedScriptOpensAfterTheSaveQuestion) {

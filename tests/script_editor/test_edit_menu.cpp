@@ -192,13 +192,14 @@ TEST_F(EditMenuTest, BarFitsTheWindowWithEveryMessage) {
   auto Fits = [&](const QString &Message) {
     QCoreApplication::processEvents();
     EXPECT_EQ(Bar->Result->text(), Message);
-    EXPECT_EQ(W->width(), 488) << Message.toStdString();
+    EXPECT_EQ(W->size(), QSize(488, 267)) << Message.toStdString();
     EXPECT_GE(Bar->Result->contentsRect().width(),
               Bar->Result->fontMetrics().horizontalAdvance(Message))
         << Message.toStdString();
     const QRect Shown(Bar->Result->mapTo(W.get(), QPoint(0, 0)), Bar->Result->size());
     EXPECT_TRUE(W->rect().contains(Shown)) << Message.toStdString();
   };
+  W->Action("Problems")->trigger(); // the panel of problems open too
   Key(&Editor(), Qt::CTRL | Qt::Key_H);
   QTest::keyClicks(Bar->FindText, "PNT");
   Key(Bar->FindText, Qt::Key_Return);
@@ -216,6 +217,7 @@ TEST_F(EditMenuTest, BarFitsTheWindowWithEveryMessage) {
   Prompts.Answers.push_back(TSaveAnswer::No);
   ASSERT_TRUE(W->close());
   EXPECT_NE(ReadBytes(Ini()).find("Script_Width=488"), std::string::npos) << ReadBytes(Ini());
+  EXPECT_NE(ReadBytes(Ini()).find("Script_Height=267"), std::string::npos) << ReadBytes(Ini());
 }
 
 // Tab leads from the text to find to its replacement, as the bar reads.

@@ -22,6 +22,8 @@ TProblemsList::TProblemsList(TCodeEditor *Editor, TProblemChecker *Checker, QWid
   setResizeMode(QListView::Adjust);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  // Two lines at the least: with the find bar open as well the window keeps its designed height.
+  setMinimumHeight(2 * fontMetrics().height() + 2 * frameWidth());
 
   setStatusTip("Problems the checker finds, in line order; a click or Enter goes to one");
   connect(Checker, &TProblemChecker::Checked, this, [this] {

@@ -123,6 +123,18 @@ TEST(FileCasesLinks, HardLinkIsWrittenInPlace) {
   EXPECT_EQ(Get(Path), "newer");
 }
 
+// The link stays a link and its target takes the bytes.
+TEST(FileCasesLinks, SymbolicLinkIsFollowed) {
+  const std::string Path = Folder() + "target.sc";
+  Put(Path, "old");
+  std::error_code E;
+  fs::create_symlink(Native(Path), Native(Folder() + "link.sc"), E);
+  if (E) GTEST_SKIP() << "no symbolic links here: " << E.message();
+  ASSERT_FALSE(WriteFileBytes(Folder() + "link.sc", "through the link"));
+  EXPECT_TRUE(fs::is_symlink(Native(Folder() + "link.sc")));
+  EXPECT_EQ(Get(Path), "through the link");
+}
+
 // Nothing but the written files remains: no temporary file, no copy of old bytes.
 TEST(FileCasesLinks, ReplacingLeavesNoOtherFile) {
   const std::string Path = Folder() + "alone" + char(fs::path::preferred_separator);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -15,6 +16,9 @@ void AddTraceCommand(CLI::App &Root, TCommand &Chosen);
 void AddRunCommand(CLI::App &Root, TCommand &Chosen);
 void AddCheckCommand(CLI::App &Root, TCommand &Chosen);
 void AddRenderCommand(CLI::App &Root, TCommand &Chosen);
+
+// --seed S for RD and RP; an empty S is refused, as every empty number is.
+CLI::Option *AddSeedOption(CLI::App *Sub, uint32_t &Seed);
 
 inline int Fail(const std::string &Message) {
   std::cerr << "zscript: " << Message << '\n';

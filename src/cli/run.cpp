@@ -110,8 +110,7 @@ void AddRunCommand(CLI::App &Root, TCommand &Chosen) {
   Sub->add_option("--max-ticks", O->MaxTicks, "Stop after N timer ticks (default: no limit)")
       ->type_name("N")
       ->check(CLI::Range(int64_t(0), std::numeric_limits<int64_t>::max()).description(""));
-  Sub->add_option("--seed", O->Seed, "Seed for RD and RP (default: a fresh random seed)")
-      ->type_name("S");
+  AddSeedOption(Sub, O->Seed);
   AddOutputOptions(Sub, O->Output);
   Sub->add_option("FILE", O->File, "Script file (.sc)")->required();
   Sub->footer(R"(Each frame pushed to the LED row is printed as one line: on a colour terminal

@@ -137,7 +137,7 @@ TFileWriter::~TFileWriter() {
   DropTemp();
   if (Fd >= 0) fsys::Close(Fd);
   // The copy stays when the file holds part of the new bytes: it is then the only whole text.
-  if (!Copy.empty() && !Touched) fsys::Remove(Copy);
+  if (!Copy.empty() && !Touched && !CopyLeftBefore) fsys::Remove(Copy);
 }
 
 void TFileWriter::DropTemp() {
@@ -196,6 +196,13 @@ TFileResult TFileWriter::Open(const std::string &Path, uint64_t SizeHint) {
 // The old bytes in a file beside the target, durable before the target changes; false when
 // no such file can be made (a folder the user may not write), and the write goes on without.
 bool TFileWriter::KeepCopy() {
+  // A copy that an interrupted write left is kept as it is: the file may be the mixture.
+  fsys::TInfo I;
+  if (fsys::Info(SaveCopyPath(Target), I) == 0 && I.Kind == fsys::TKind::Regular) {
+    Copy = SaveCopyPath(Target);
+    CopyLeftBefore = true;
+    return true;
+  }
   TFd In;
   if (fsys::OpenRead(Target, In.Fd) != 0 || OpenTemp(Target, 0600) != 0) return false;
   char Chunk[65536];

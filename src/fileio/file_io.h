@@ -44,7 +44,8 @@ TFileResult ReadFileBytes(const std::string &Path, std::string &Bytes);
 // Before an in-place write changes a byte, the old bytes are kept, durable, in
 // the file SaveCopyPath names beside it (when the folder takes a new file); a
 // commit removes that copy, so a crash at any moment leaves the old or the new
-// bytes whole in the file or in the copy. Temporary files carry the id of the
+// bytes whole in the file or in the copy. A copy that an interrupted write left
+// stays as it is until a write completes. Temporary files carry the id of the
 // process that writes them, and a later save of the same file removes those
 // whose process is gone.
 class TFileWriter {
@@ -64,9 +65,10 @@ public:
 private:
   int Fd = -1;
   bool Regular = true;
-  bool Touched = false;     // a byte of the file itself may have changed
-  std::string Target, Temp; // Temp is empty when writing in place
-  std::string Copy;         // the old bytes of an in-place write, until Commit
+  bool Touched = false;        // a byte of the file itself may have changed
+  std::string Target, Temp;    // Temp is empty when writing in place
+  std::string Copy;            // the old bytes of an in-place write, until Commit
+  bool CopyLeftBefore = false; // Copy is what an interrupted write left
   uint64_t Written = 0;
   TFileResult Failed;
 

@@ -310,4 +310,17 @@ TEST_F(FileIo, FailedInPlaceWriteKeepsTheCopyOfTheOldBytes) {
   EXPECT_EQ(Get(P("a.sc")), "new text");
   ASSERT_TRUE(LeftoverSaveCopy(P("b.sc")));
   EXPECT_EQ(Get(*LeftoverSaveCopy(P("b.sc"))), "old text");
+  // The next write must not take the mixture for the old text, even when it fails too.
+  {
+    TFileWriter W;
+    ASSERT_FALSE(W.Open(P("b.sc"), 3));
+  }
+  {
+    TFileWriter W;
+    ASSERT_FALSE(W.Open(P("b.sc"), 3));
+    ASSERT_FALSE(W.Write("NEW"));
+  }
+  EXPECT_EQ(Get(*LeftoverSaveCopy(P("b.sc"))), "old text");
+  ASSERT_FALSE(WriteFileBytes(P("b.sc"), "whole"));
+  EXPECT_FALSE(LeftoverSaveCopy(P("b.sc"))) << "a complete write ends the copy's use";
 }

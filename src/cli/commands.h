@@ -8,14 +8,15 @@
 #include <iostream>
 #include <string>
 
-using TCommand = std::function<int()>;
+// What the chosen subcommand runs; it returns the exit status.
+using TRunner = std::function<int()>;
 
 constexpr int cExitUsage = 2;
 
-void AddTraceCommand(CLI::App &Root, TCommand &Chosen);
-void AddRunCommand(CLI::App &Root, TCommand &Chosen);
-void AddCheckCommand(CLI::App &Root, TCommand &Chosen);
-void AddRenderCommand(CLI::App &Root, TCommand &Chosen);
+void AddTraceCommand(CLI::App &Root, TRunner &Chosen);
+void AddRunCommand(CLI::App &Root, TRunner &Chosen);
+void AddCheckCommand(CLI::App &Root, TRunner &Chosen);
+void AddRenderCommand(CLI::App &Root, TRunner &Chosen);
 
 // --seed S for RD and RP; an empty S is refused, as every empty number is.
 CLI::Option *AddSeedOption(CLI::App *Sub, uint32_t &Seed);

@@ -14,7 +14,7 @@ int main(int argc, char **argv) try {
   App.set_version_flag("--version", std::string("zscript ") + cVersion);
   // "/scripts/x.sc" is a file, on every system.
   App.allow_windows_style_options(false);
-  TCommand Chosen;
+  TRunner Chosen;
   AddTraceCommand(App, Chosen);
   AddRunCommand(App, Chosen);
   AddCheckCommand(App, Chosen);

@@ -5,6 +5,7 @@
 #include "ui/widgets/action_list.h"
 #include "ui/widgets/code_editor.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -96,9 +97,10 @@ void TScript::FillRecentMenu() {
   MenuRecent->clear();
   int N = 0;
   for (const QString &FN : RecentFiles.Paths()) {
-    QAction *Item =
-        MenuRecent->addAction(QString("&%1 %2").arg(++N).arg(QString(FN).replace("&", "&&")));
-    Item->setStatusTip("Open " + FN);
+    // Shown with the system's own separator; kept with '/'.
+    QString Shown = QDir::toNativeSeparators(FN);
+    QAction *Item = MenuRecent->addAction(QString("&%1 %2").arg(++N).arg(Shown.replace("&", "&&")));
+    Item->setStatusTip("Open " + QDir::toNativeSeparators(FN));
     // Queued: opening rebuilds this menu, which deletes the item.
     connect(
         Item, &QAction::triggered, this, [this, FN] { OpenRecentFile(FN); }, Qt::QueuedConnection);

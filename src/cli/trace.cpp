@@ -150,7 +150,7 @@ int Trace(const TTraceOptions &O) {
   TScriptLines Lines;
   if (!LoadScript(O.File, Lines, Error)) return Fail(Error);
   TCliHost H(std::move(Lines));
-  H.Seed(O.Seed);
+  H.Machine().Seed(O.Seed);
   TTracer T(H, std::cout);
   T.Record([&] { H.DebugMode(true); });
   if (Actions.empty()) {

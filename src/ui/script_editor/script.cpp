@@ -247,7 +247,7 @@ void TScript::CreateParts() {
 }
 
 void TScript::FormCreate(const QStringList &Args) {
-  DebugSession->Debugger().Seed(uint32_t(QDateTime::currentMSecsSinceEpoch()));
+  DebugSession->Machine().Seed(uint32_t(QDateTime::currentMSecsSinceEpoch()));
   SaveDialog.Filter = OpenDialog.Filter;
   bool Loaded = true;
   QString FN = Args.value(1);

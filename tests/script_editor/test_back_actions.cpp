@@ -185,10 +185,10 @@ TEST_F(BackActionsTest, NewAndOpenClearTheHistory) {
     }
     ASSERT_TRUE(W->Session().Debugger().DbgMode);
     EXPECT_FALSE(Enabled()[0]) << ByOpen;
-    const int32_t CurStr = W->Session().Debugger().CurStr;
+    const int32_t CurStr = W->Session().Machine().CurStr;
     Key(Qt::SHIFT | Qt::Key_F8);
-    EXPECT_EQ(W->Session().Debugger().CurV[0], 2) << "the old script's states stay away";
-    EXPECT_EQ(W->Session().Debugger().CurStr, CurStr);
+    EXPECT_EQ(W->Session().Machine().CurV[0], 2) << "the old script's states stay away";
+    EXPECT_EQ(W->Session().Machine().CurStr, CurStr);
     TearDown();
   }
 }

@@ -1,3 +1,4 @@
+#include "ui/script_editor/debug_session.h"
 #include "ui/script_editor/file_caption.h"
 #include "ui/script_editor/recent_files.h"
 #include "ui/script_editor/script.h"
@@ -21,13 +22,32 @@ bool TScript::CheckAndSave() {
   }
 }
 
-bool TScript::LoadFile(const QString &FN) {
-  TScriptLines Lines;
-  if (auto Error = ReadScriptFile(FN, Lines)) {
-    Prompts->ShowError(this, *Error);
+// The text from before a cut-off save, when one remains and the user takes it; it then
+// counts as unsaved, to be saved under the file's own name.
+static bool TakeInterruptedSave(const QString &FN, IScriptPrompts &Prompts, QWidget *Parent,
+                                TScriptLines &Lines) {
+  auto Copy = InterruptedSaveCopy(FN);
+  if (!Copy ||
+      Prompts.AskSave(Parent, "Warning", InterruptedSaveQuestion(FN, *Copy)) != TSaveAnswer::Yes)
+    return false;
+  if (auto Error = ReadScriptFile(*Copy, Lines)) {
+    Prompts.ShowError(Parent, *Error);
     return false;
   }
+  return true;
+}
+
+bool TScript::LoadFile(const QString &FN) {
+  TScriptLines Lines;
+  bool FromCopy = TakeInterruptedSave(FN, *Prompts, this, Lines);
+  if (!FromCopy)
+    if (auto Error = ReadScriptFile(FN, Lines)) {
+      Prompts->ShowError(this, *Error);
+      return false;
+    }
   ScriptEditor->SetLines(Lines);
+  TextReplaced();
+  if (FromCopy) ScriptEditor->SetModified(true);
   ScriptFileName = FN;
   UpdateFileName();
   RecentFiles->Add(FN);
@@ -43,6 +63,12 @@ void TScript::ActNewExecute() {
   ScriptFileName.clear();
   UpdateFileName();
   ScriptEditor->ClearAll();
+  TextReplaced();
+}
+
+// Stepping back would put the states of the old text's run on the new one.
+void TScript::TextReplaced() {
+  DebugSession->Debugger().History.Clear();
 }
 
 void TScript::ActOpenExecute() {

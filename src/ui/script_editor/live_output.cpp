@@ -78,9 +78,12 @@ void TLiveOutputControl::Apply(const TLiveSettings &S) {
   ShowStatus("");
 }
 
+// The panel says only whether frames go out, leaving panel 1 its room at the designed width;
+// the target and the error are its hint.
 void TLiveOutputControl::ShowStatus(const QString &Error) {
   QString Text = "Live output to " + Current.Url;
-  Panel->setText(Error.isEmpty() ? Text : Text + ": " + Error);
+  Panel->setText(Error.isEmpty() ? "Live" : "Live: error");
+  Panel->setStatusTip(Error.isEmpty() ? Text : Text + ": " + Error);
 }
 
 void TLiveOutputControl::ActLiveOutputExecute() {

@@ -6,8 +6,19 @@
 
 #include <QString>
 #include <optional>
+#include <string>
+
+// The bytes of the file name Path stands for: a name that is not valid UTF-8 comes from
+// BytesToText and goes back to the bytes it was made from.
+std::string ScriptPathBytes(const QString &Path);
+bool ScriptFileExists(const QString &Path);
 
 // On failure the lines are left as they were.
 std::optional<QString> ReadScriptFile(const QString &Path, TScriptLines &Lines);
 // A failed write leaves the old file whole, unless it had to be written in place.
 std::optional<QString> WriteScriptFile(const QString &Path, const TScriptLines &Lines);
+
+// The copy of the text from before a save of Path that was cut off, when one remains.
+std::optional<QString> InterruptedSaveCopy(const QString &Path);
+// The question the editor asks before it opens Path beside such a copy.
+QString InterruptedSaveQuestion(const QString &Path, const QString &Copy);

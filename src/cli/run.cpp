@@ -3,13 +3,12 @@
 #include "cli/host.h"
 #include "cli/live.h"
 #include "cli/output.h"
+#include "cli/ticks.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <limits>
 #include <memory>
 #include <random>
@@ -32,18 +31,15 @@ void OnInterrupt(int) {
   Interrupted = 1;
 }
 
+// Ctrl+C, kill and a closed terminal all end the run the same way, the streams ended as they
+// should be. Writes restart after the signal; the sleeps return, as they always do.
 void CatchInterrupt() {
   struct sigaction Act = {};
   Act.sa_handler = OnInterrupt;
+  Act.sa_flags = SA_RESTART;
   sigemptyset(&Act.sa_mask);
-  sigaction(SIGINT, &Act, nullptr);
-}
-
-// Sleeps Ms milliseconds or until Ctrl+C.
-void Pause(int Ms) {
-  timespec Left{Ms / 1000, long(Ms % 1000) * 1000000};
-  while (nanosleep(&Left, &Left) != 0 && errno == EINTR && !Interrupted) {
-  }
+  for (int Signal : {SIGINT, SIGTERM, SIGHUP})
+    sigaction(Signal, &Act, nullptr);
 }
 
 bool ColourTerminal() {
@@ -85,10 +81,12 @@ int Run(const TRunOptions &O) {
   CatchInterrupt();
   H.DebugMode(true);
   H.ActAutoRunExecute();
+  TTicker Ticks(std::chrono::milliseconds(H.Timer.Interval), TClock::now());
   for (int64_t Tick = 0; H.TimerEnabled() && Tick < O.MaxTicks; Tick++) {
-    if (!O.Fast) Pause(H.Timer.Interval);
+    if (!O.Fast) AwaitTick(Ticks.Due(), Live, Interrupted);
     if (Interrupted) break;
     H.RunTimerTimer();
+    Ticks.Ticked(TClock::now());
     Live.Poll();
   }
   FinishOutput(Live, Interrupted);
@@ -118,7 +116,10 @@ void AddRunCommand(CLI::App &Root, TCommand &Chosen) {
 32 coloured cells, otherwise 32 colours RRGGBB separated by spaces. Every tick
 executes one line or shows one pending frame, as auto-run does. The run ends
 when auto-run stops (debug mode ended, or the run jumped to line 0), after
---max-ticks ticks, or on Ctrl+C.
+--max-ticks ticks, or on Ctrl+C, SIGTERM or SIGHUP. Ticks keep to their
+schedule: a late tick runs at once and the next is still due on time, so the
+count is the elapsed time over the interval; after a stall of more than 100 ms
+the count starts again from then, rather than racing to catch up.
 )");
   Sub->callback([O, &Chosen] { Chosen = [O] { return Run(*O); }; });
 }

@@ -1,5 +1,21 @@
 #include "liveout/cycle.h"
 
+namespace {
+
+const char *const cRunEndNames[] = {"release", "keep", "black"};
+
+} // namespace
+
+const char *RunEndName(TRunEnd E) {
+  return cRunEndNames[int(E)];
+}
+
+TRunEnd RunEndFromName(std::string_view Name) {
+  for (int I = 0; I < 3; I++)
+    if (Name == cRunEndNames[I]) return TRunEnd(I);
+  return TRunEnd::Release;
+}
+
 TFeedCycle::TFeedCycle(TSource Source, std::function<TTime()> Now)
     : Output(std::move(Source), std::move(Now)) {
   Output.OnStatus = [this](size_t, const std::string &Error) {

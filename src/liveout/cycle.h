@@ -22,9 +22,13 @@
 #include "liveout/output.h"
 
 #include <optional>
+#include <string_view>
 
 // What the strip does when the run ends.
 enum class TRunEnd { Release, Keep, Black };
+// The word a settings file keeps for E, and back; anything else reads as Release.
+const char *RunEndName(TRunEnd E);
+TRunEnd RunEndFromName(std::string_view Name);
 
 class TFeedCycle {
 public:

@@ -70,18 +70,9 @@ bool ParseAuthority(std::string_view A, TTarget &T, std::string &Error) {
   }
   if (!Port.empty() && !ParseNumber(Port, 1, 65535, T.Port))
     return Fail(Error, "port " + Quoted(Port) + " is not a number from 1 to 65535");
-  if (Host.find_first_of(" \t") != Host.npos)
-    return Fail(Error, "a host name has no spaces: " + Quoted(Host));
+  if (!ValidHost(Host, Error)) return false;
   T.Host = std::string(Host);
   return true;
-}
-
-// 224.0.0.0/4 and ff00::/8.
-bool IsMulticast(const std::string &Host) {
-  if (Host.find(':') != Host.npos) return SameLetters(Host.substr(0, 2), "ff");
-  int First = 0;
-  std::string_view H = Host;
-  return ParseNumber(H.substr(0, H.find('.')), 0, 255, First) && First >= 224 && First <= 239;
 }
 
 // ?interface=NAME, the only option a target takes.
@@ -94,7 +85,7 @@ bool ParseQuery(std::string_view Query, TTarget &T, std::string &Error) {
     return Fail(Error, "?interface= needs the name or address of a network interface");
   if (T.Interface.find_first_of(" \t/?&") != T.Interface.npos)
     return Fail(Error, "interface " + Quoted(T.Interface) + " is not a name or an address");
-  if (!IsMulticast(DestinationHost(T)))
+  if (!IsMulticast(T))
     return Fail(Error, "?interface= chooses the network of a multicast target, such as "
                        "e131:///1?interface=eth0; " +
                            Quoted(DestinationHost(T)) + " is a single host");
@@ -204,6 +195,22 @@ std::string DestinationHost(const TTarget &T) {
 
 int DestinationPort(const TTarget &T) {
   return T.Port != 0 ? T.Port : DefaultPort(T.Protocol);
+}
+
+bool ValidHost(std::string_view Host, std::string &Error) {
+  size_t Bad = Host.find_first_of(" \t/?#@");
+  if (Bad == Host.npos) return true;
+  std::string What = Host[Bad] == ' ' || Host[Bad] == '\t' ? "spaces" : Quoted(Host.substr(Bad, 1));
+  return Fail(Error, "a host name has no " + What + ": " + Quoted(Host));
+}
+
+// 224.0.0.0/4 and ff00::/8.
+bool IsMulticast(const TTarget &T) {
+  const std::string Host = DestinationHost(T);
+  if (Host.find(':') != Host.npos) return SameLetters(Host.substr(0, 2), "ff");
+  int First = 0;
+  std::string_view Octet = std::string_view(Host).substr(0, Host.find('.'));
+  return ParseNumber(Octet, 0, 255, First) && First >= 224 && First <= 239;
 }
 
 int PeriodFromSetting(std::string_view Text) {

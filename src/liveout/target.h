@@ -44,6 +44,10 @@ constexpr int cMaxStartChannel = cUniverseSize - cChannelsPerFrame + 1;
 std::string DestinationHost(const TTarget &Target);
 int DestinationPort(const TTarget &Target);
 
+// Whether Host can stand for a receiver in a URL; Error says what it cannot hold.
+bool ValidHost(std::string_view Host, std::string &Error);
+// Whether frames to T go to a multicast group, the only ones ?interface= applies to.
+bool IsMulticast(const TTarget &T);
 // A stored period: a number from 0 to cMaxPeriodMs, anything else the default.
 int PeriodFromSetting(std::string_view Text);
 // Whether Host is a name that no lookup can find, so none is made.

@@ -120,4 +120,10 @@ TEST(FeedCycle, ATargetThatCannotOpenSendsNothingAndIsTriedAgain) {
   EXPECT_NE(Error, "");
 }
 
+TEST(RunEnd, KeptAsAWordAndReadBack) {
+  for (TRunEnd E : {TRunEnd::Release, TRunEnd::Keep, TRunEnd::Black})
+    EXPECT_EQ(RunEndFromName(RunEndName(E)), E);
+  EXPECT_EQ(RunEndFromName("Keep"), TRunEnd::Release) << "a damaged value releases the strip";
+}
+
 } // namespace

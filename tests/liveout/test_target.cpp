@@ -117,6 +117,23 @@ TEST(ParseTarget, KeepsThePeriodOfTheTargetItFills) {
   EXPECT_EQ(T.PeriodMs, 25);
 }
 
+TEST(ValidHost, RefusesWhatCannotStandInAHostName) {
+  std::string Error;
+  for (const char *Host : {"", "127.0.0.1", "strip.local", "fe80::1"})
+    EXPECT_TRUE(ValidHost(Host, Error)) << Host;
+  const std::pair<const char *, const char *> Bad[] = {
+      {"127.0.0.1/5", "a host name has no '/': '127.0.0.1/5'"},
+      {"my strip", "a host name has no spaces: 'my strip'"},
+      {"a\tb", "a host name has no spaces: 'a\tb'"},
+      {"h?x", "a host name has no '?': 'h?x'"},
+      {"me@h", "a host name has no '@': 'me@h'"},
+  };
+  for (auto [Host, Message] : Bad) {
+    EXPECT_FALSE(ValidHost(Host, Error)) << Host;
+    EXPECT_EQ(Error, Message);
+  }
+}
+
 TEST(PeriodFromSetting, AnythingButANumberFrom0To1000IsTheDefault) {
   const std::pair<const char *, int> Cases[] = {{"0", 0},     {"25", 25}, {"1000", 1000},
                                                 {"1001", 10}, {"-1", 10}, {"", 10},

@@ -48,7 +48,10 @@ std::string SendInOwnNetwork() {
   constexpr int cPort = 5568;
   int Member = JoinGroup(cPort);
   if (Member < 0) return std::string("cannot join the group: ") + std::strerror(errno);
-  std::string Seen;
+  std::string Seen = "interfaces with multicast:";
+  for (const std::string &Name : MulticastInterfaces())
+    Seen += " " + Name;
+  Seen += "\n";
   TLiveOutput Live({"multicast test", {}});
   for (const char *Url : {"e131:///7", "e131:///7?interface=lo", "e131:///7?interface=127.0.0.1"}) {
     TTarget T;
@@ -102,7 +105,8 @@ TEST(Multicast, GoesOutByTheChosenInterface) {
   close(Pipe[0]);
   waitpid(Pid, nullptr, 0);
   if (Seen.starts_with("skip ")) GTEST_SKIP() << Seen.substr(5);
-  EXPECT_EQ(Seen, "e131:///7: cannot send to 239.255.0.7:5568: Network is unreachable\n"
+  EXPECT_EQ(Seen, "interfaces with multicast: lo\n"
+                  "e131:///7: cannot send to 239.255.0.7:5568: Network is unreachable\n"
                   "e131:///7?interface=lo: received\n"
                   "e131:///7?interface=127.0.0.1: received\n");
 }

@@ -76,7 +76,7 @@ void TScriptDebugger::LoadState(const TDbgState &S) {
 
 void TScriptDebugger::PushFrame() {
   Leds = LedFrame(*this);
-  if (View) View->WaitDbg();
+  if (View) View->WaitDbg(Leds);
 }
 
 // Frames left pending by a step back over a tick show one per step, as the

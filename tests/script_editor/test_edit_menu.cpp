@@ -26,7 +26,7 @@ protected:
     W->activateWindow();
     Editor().setFocus();
     Editor().SetLines(Text);
-    Bar = W->FindBar;
+    Bar = W->FindCommands->FindBar;
   }
   void Key(QWidget *To, QKeyCombination K) { QTest::keyClick(To, K.key(), K.keyboardModifiers()); }
   // Line (0-based) and column of the selection's start, and the selected text.
@@ -56,13 +56,13 @@ TEST_F(EditMenuTest, NewItemsShowTheirHintsInPanelOne) {
   emit W->menuBar()->hovered(W->MenuEdit->menuAction());
   EXPECT_EQ(W->StatusPanel[1]->text(), "Editing commands");
   W->MenuEdit->popup(W->mapToGlobal(QPoint(0, 0)));
-  W->MenuEdit->setActiveAction(W->ActGotoLine);
+  W->MenuEdit->setActiveAction(W->Action("Go to line..."));
   EXPECT_EQ(W->StatusPanel[1]->text(), "Move the caret to a line by its number");
   W->MenuEdit->close();
-  W->MenuView->popup(W->mapToGlobal(QPoint(0, 0)));
-  W->MenuView->setActiveAction(W->ActShowProblems);
+  W->ViewSwitches->MenuView->popup(W->mapToGlobal(QPoint(0, 0)));
+  W->ViewSwitches->MenuView->setActiveAction(W->Action("Show problems"));
   EXPECT_EQ(W->StatusPanel[1]->text(), "Underline what the script interpreter would pass over");
-  W->MenuView->close();
+  W->ViewSwitches->MenuView->close();
 }
 
 TEST_F(EditMenuTest, DebugModeLeavesOnlyCommandsThatKeepTheText) {
@@ -71,17 +71,18 @@ TEST_F(EditMenuTest, DebugModeLeavesOnlyCommandsThatKeepTheText) {
   auto States = [&] {
     Update();
     std::vector<bool> S;
-    for (TAction *A : {W->ActCut, W->ActPaste, W->ActReplace, W->ActCopy, W->ActFind,
-                       W->ActFindNext, W->ActGotoLine})
+    for (TAction *A :
+         {W->Action("Cut"), W->Action("Paste"), W->Action("Replace..."), W->Action("Copy"),
+          W->Action("Find..."), W->Action("Find next"), W->Action("Go to line...")})
       S.push_back(A->isEnabled());
     return S;
   };
   EXPECT_EQ(States(), std::vector<bool>({true, true, true, true, true, true, true}));
   W->ActDbgStartStop->trigger();
-  ASSERT_TRUE(W->DbgMode);
+  ASSERT_TRUE(W->Session().Debugger().DbgMode);
   Editor().selectAll(); // entering debug mode put the caret on the first line
   EXPECT_EQ(States(), std::vector<bool>({false, false, false, true, true, true, true}));
-  EXPECT_FALSE(W->FindBar->ReplaceText->isEnabled());
+  EXPECT_FALSE(W->FindCommands->FindBar->ReplaceText->isEnabled());
   Key(&Editor(), Qt::CTRL | Qt::Key_G);
   EXPECT_TRUE(Bar->isVisible());
   QTest::keyClicks(Bar->LineText, "2");
@@ -94,15 +95,15 @@ TEST_F(EditMenuTest, DebugModeLeavesOnlyCommandsThatKeepTheText) {
 TEST_F(EditMenuTest, UndoAndRedoFollowTheEditorsHistory) {
   Show({"CLR", ""});
   Update();
-  EXPECT_FALSE(W->ActUndo->isEnabled());
+  EXPECT_FALSE(W->Action("Undo")->isEnabled());
   Editor().InsertAtCaret("PNT ");
   Update();
-  ASSERT_TRUE(W->ActUndo->isEnabled());
-  W->ActUndo->trigger();
+  ASSERT_TRUE(W->Action("Undo")->isEnabled());
+  W->Action("Undo")->trigger();
   EXPECT_EQ(Lines(), (std::vector<std::string>{"CLR", ""}));
   Update();
-  ASSERT_TRUE(W->ActRedo->isEnabled());
-  W->ActRedo->trigger();
+  ASSERT_TRUE(W->Action("Redo")->isEnabled());
+  W->Action("Redo")->trigger();
   EXPECT_EQ(Lines()[0], "PNT CLR");
 }
 
@@ -166,11 +167,11 @@ TEST_F(EditMenuTest, GoToLineIsClampedToTheText) {
 
 TEST_F(EditMenuTest, LanguageReferenceOpensAndItsLinksLead) {
   Make();
-  W->ActLanguage->trigger();
-  ASSERT_TRUE(W->HelpWindow && W->HelpWindow->isVisible());
-  QTextBrowser *B = W->HelpWindow->Browser;
+  W->Action("Script language")->trigger();
+  ASSERT_TRUE(W->HelpMenu->HelpWindow && W->HelpMenu->HelpWindow->isVisible());
+  QTextBrowser *B = W->HelpMenu->HelpWindow->Browser;
   EXPECT_EQ(B->document()->firstBlock().text(), "The light-script language");
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(W->HelpWindow));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(W->HelpMenu->HelpWindow));
   EXPECT_EQ(B->verticalScrollBar()->value(), 0);
   emit B->anchorClicked(QUrl("#the-last-line-is-never-run")); // a link of the page
   EXPECT_GT(B->verticalScrollBar()->value(), 0);

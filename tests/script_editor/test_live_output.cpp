@@ -25,7 +25,7 @@ protected:
 
   void MakeWithForm() {
     Make();
-    Form = new TDbgForm(*W);
+    Form = new TDbgForm(W->Session().Machine());
     W->AttachDbgForm(Form);
   }
   void TearDown() override { delete Form; }
@@ -36,7 +36,7 @@ protected:
     W->RunSpeed->setValue(4);
     W->ActDbgStartStop->Execute();
     W->ActAutoRun->Execute();
-    for (int I = 0; I < 100000 && W->DbgMode; I++)
+    for (int I = 0; I < 100000 && W->Session().Debugger().DbgMode; I++)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QTest::qWait(40);
   }
@@ -92,7 +92,7 @@ TEST_F(LiveOutputTest, ASendErrorShowsInThePanelAndTheRunGoesOn) {
   QString Url = "e131://127.0.0.1:" + QString::number(Port) + "/3";
   W->LiveOutput->Apply({true, Url, 0});
   RunToEnd(cChase);
-  EXPECT_FALSE(W->DbgMode) << "the run reached its end";
+  EXPECT_FALSE(W->Session().Debugger().DbgMode) << "the run reached its end";
   EXPECT_EQ(Panel().text(), "Live output to " + Url + ": Connection refused");
   EXPECT_TRUE(Prompts.Errors.isEmpty());
 }

@@ -23,7 +23,8 @@ protected:
   }
   // Waits for the check after the typing pause.
   bool Checked(int Count) {
-    return QTest::qWaitFor([&] { return !W->Problems->Busy() && Flags().Count() == Count; }, 5000);
+    return QTest::qWaitFor(
+        [&] { return !W->Problems->Checker->Busy() && Flags().Count() == Count; }, 5000);
   }
   const TTextFlags &Flags() const { return Editor().Flags(); }
   void CaretAt(int Line, int Column) {
@@ -39,7 +40,7 @@ protected:
   }
   QString ProblemCount() {
     Update();
-    return W->ProblemsPanel->text();
+    return W->Problems->Panel->text();
   }
 };
 
@@ -97,13 +98,13 @@ TEST_F(ProblemsTest, KeysGoRoundTheProblems) {
 
 TEST_F(ProblemsTest, FindingsOfAnOlderTextAreDropped) {
   Show({"PNTX", ""});
-  W->Problems->SetPause(60000);
-  W->Problems->CheckNow();
+  W->Problems->Checker->SetPause(60000);
+  W->Problems->Checker->CheckNow();
   CaretAt(1, 0);
   Editor().InsertAtCaret("GC=FF00\n"); // before the check can report
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !W->Problems->Busy(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !W->Problems->Checker->Busy(); }, 5000));
   EXPECT_EQ(Flags().Count(), 0);
-  W->Problems->CheckNow();
+  W->Problems->Checker->CheckNow();
   ASSERT_TRUE(Checked(2));
 }
 
@@ -138,29 +139,29 @@ TEST_F(ProblemsTest, CheckedLinesFollowEveryEdit) {
       [[fallthrough]];
     default: C.insertText(Pieces[Random() % std::size(Pieces)]);
     }
-    ASSERT_EQ(W->Problems->Lines(), Lines()) << Step;
+    ASSERT_EQ(W->Problems->Checker->Lines(), Lines()) << Step;
   }
   Editor().SetLines({"A", "B"});
-  EXPECT_EQ(W->Problems->Lines(), Lines());
+  EXPECT_EQ(W->Problems->Checker->Lines(), Lines());
   Editor().SetLines({});
-  EXPECT_EQ(W->Problems->Lines(), Lines());
+  EXPECT_EQ(W->Problems->Checker->Lines(), Lines());
   Editor().InsertAtCaret("PNT");
-  EXPECT_EQ(W->Problems->Lines(), Lines());
+  EXPECT_EQ(W->Problems->Checker->Lines(), Lines());
 }
 
 TEST_F(ProblemsTest, ShowProblemsOffHidesThemAll) {
   Show({"PNTX", ""});
   ASSERT_TRUE(Checked(1));
-  W->ActShowProblems->trigger();
+  W->Action("Show problems")->trigger();
   Update();
   EXPECT_EQ(Flags().Count(), 0);
   EXPECT_TRUE(Editor().extraSelections().isEmpty());
-  EXPECT_FALSE(W->ProblemsPanel->isVisible());
-  EXPECT_FALSE(W->ActNextProblem->isEnabled());
-  W->ActShowProblems->trigger();
+  EXPECT_FALSE(W->Problems->Panel->isVisible());
+  EXPECT_FALSE(W->Action("Next problem")->isEnabled());
+  W->Action("Show problems")->trigger();
   ASSERT_TRUE(Checked(1));
   EXPECT_EQ(ProblemCount(), "1 problem");
-  EXPECT_TRUE(W->ProblemsPanel->isVisible());
+  EXPECT_TRUE(W->Problems->Panel->isVisible());
 }
 
 // Characters beyond ASCII take more bytes than characters: the span still covers the token.

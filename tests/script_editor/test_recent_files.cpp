@@ -17,12 +17,12 @@ protected:
   }
   QStringList MenuItems() const {
     QStringList Out;
-    for (QAction *A : W->MenuRecent->actions())
+    for (QAction *A : W->RecentFiles->MenuRecent->actions())
       Out << A->text();
     return Out;
   }
   void Choose(int N) {
-    W->MenuRecent->actions().at(N)->trigger();
+    W->RecentFiles->MenuRecent->actions().at(N)->trigger();
     QCoreApplication::processEvents();
   }
   void Close() {
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(RecentFilesTest, NewestFirstAndNoMoreThanEight) {
   Make();
-  EXPECT_FALSE(W->MenuRecent->menuAction()->isEnabled());
+  EXPECT_FALSE(W->RecentFiles->MenuRecent->menuAction()->isEnabled());
   for (int I = 1; I <= 9; I++)
     ASSERT_TRUE(W->LoadFile(Script(QString("s%1.sc").arg(I))));
   W->LoadFile(Path("s5.sc"));
@@ -53,10 +53,10 @@ TEST_F(RecentFilesTest, NewestFirstAndNoMoreThanEight) {
   QStringList Expected = {Path("saved.sc"), Path("s5.sc")};
   for (int I : {9, 8, 7, 6, 4, 3})
     Expected << Path(QString("s%1.sc").arg(I));
-  EXPECT_EQ(W->RecentFiles.Paths(), Expected);
+  EXPECT_EQ(W->RecentFiles->Paths(), Expected);
   EXPECT_EQ(MenuItems().size(), 8);
   EXPECT_EQ(MenuItems().at(0), "&1 " + Path("saved.sc"));
-  EXPECT_TRUE(W->MenuRecent->menuAction()->isEnabled());
+  EXPECT_TRUE(W->RecentFiles->MenuRecent->menuAction()->isEnabled());
 }
 
 TEST_F(RecentFilesTest, ChoosingOneAsksTheSaveQuestionFirst) {
@@ -72,7 +72,7 @@ TEST_F(RecentFilesTest, ChoosingOneAsksTheSaveQuestionFirst) {
   EXPECT_EQ(Prompts.Questions, 2);
   EXPECT_EQ(W->ScriptFileName, Path("a.sc"));
   EXPECT_EQ(Lines(), std::vector<std::string>{"PNT"});
-  EXPECT_EQ(W->RecentFiles.Paths().first(), Path("a.sc"));
+  EXPECT_EQ(W->RecentFiles->Paths().first(), Path("a.sc"));
 }
 
 TEST_F(RecentFilesTest, AMissingFileSaysSoAndLeavesTheList) {
@@ -86,7 +86,7 @@ TEST_F(RecentFilesTest, AMissingFileSaysSoAndLeavesTheList) {
                                         "\" no longer exists; it leaves the "
                                         "recent files."});
   EXPECT_EQ(Prompts.Questions, 0);
-  EXPECT_EQ(W->RecentFiles.Paths(), QStringList{Path("kept.sc")});
+  EXPECT_EQ(W->RecentFiles->Paths(), QStringList{Path("kept.sc")});
   EXPECT_EQ(MenuItems().size(), 1);
   EXPECT_EQ(Lines(), std::vector<std::string>{"xCLR"});
 }
@@ -105,14 +105,14 @@ TEST_F(RecentFilesTest, ListComesBackFromASectionOfItsOwn) {
                        "\nFile2=" + Path("one.sc").toStdString() + "\nFile3=\n"),
             std::string::npos);
   Make();
-  EXPECT_EQ(W->RecentFiles.Paths(), QStringList({Path("two.sc"), Path("one.sc")}));
+  EXPECT_EQ(W->RecentFiles->Paths(), QStringList({Path("two.sc"), Path("one.sc")}));
 }
 
 TEST_F(RecentFilesTest, ViewChoicesAreKeptInTheirOwnSection) {
   const std::string Before = "; mine\r\n[TApplication.Script]\r\nScript_Left=10\r\n";
   WriteBytes(Ini(), Before);
   Make();
-  W->ActShowProblems->trigger();
+  W->Action("Show problems")->trigger();
   EXPECT_FALSE(W->Problems->Enabled());
   Close();
   const std::string After = ReadBytes(Ini());
@@ -122,15 +122,15 @@ TEST_F(RecentFilesTest, ViewChoicesAreKeptInTheirOwnSection) {
             "Script_Width=488\r\n");
   EXPECT_EQ(After.substr(After.find("[View]")), "[View]\r\nSyntaxColours=1\r\nShowProblems=0\r\n");
   Make();
-  EXPECT_FALSE(W->ActShowProblems->isChecked());
+  EXPECT_FALSE(W->Action("Show problems")->isChecked());
   EXPECT_FALSE(W->Problems->Enabled());
-  EXPECT_TRUE(W->ActSyntaxColours->isChecked());
-  W->ActSyntaxColours->trigger();
-  EXPECT_FALSE(W->SyntaxColours());
+  EXPECT_TRUE(W->Action("Syntax colours")->isChecked());
+  W->Action("Syntax colours")->trigger();
+  EXPECT_FALSE(W->ViewSwitches->SyntaxColours());
   Close();
   Make();
-  EXPECT_FALSE(W->ActSyntaxColours->isChecked());
-  EXPECT_FALSE(W->SyntaxColours()) << "the highlighter follows the stored choice";
+  EXPECT_FALSE(W->Action("Syntax colours")->isChecked());
+  EXPECT_FALSE(W->ViewSwitches->SyntaxColours()) << "the highlighter follows the stored choice";
 }
 
 TEST_F(RecentFilesTest, DroppedScriptOpensAfterTheSaveQuestion) {

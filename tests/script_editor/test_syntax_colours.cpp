@@ -36,11 +36,11 @@ TEST_F(SyntaxColoursTest, EachKindOfTextHasItsColour) {
 TEST_F(SyntaxColoursTest, SwitchOffAndOn) {
   Make();
   Editor().SetLines({"PNT"});
-  EXPECT_TRUE(W->SyntaxColours());
-  W->SetSyntaxColours(false);
-  EXPECT_FALSE(W->SyntaxColours());
+  EXPECT_TRUE(W->ViewSwitches->SyntaxColours());
+  W->ViewSwitches->SetSyntaxColours(false);
+  EXPECT_FALSE(W->ViewSwitches->SyntaxColours());
   EXPECT_TRUE(Editor().document()->firstBlock().layout()->formats().empty());
-  W->SetSyntaxColours(true);
+  W->ViewSwitches->SetSyntaxColours(true);
   EXPECT_EQ(Picture(1), "CCC");
 }
 

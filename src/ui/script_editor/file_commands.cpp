@@ -1,4 +1,5 @@
 #include "ui/script_editor/file_caption.h"
+#include "ui/script_editor/recent_files.h"
 #include "ui/script_editor/script.h"
 #include "ui/script_editor/script_files.h"
 #include "ui/widgets/action_list.h"
@@ -29,7 +30,7 @@ bool TScript::LoadFile(const QString &FN) {
   ScriptEditor->SetLines(Lines);
   ScriptFileName = FN;
   UpdateFileName();
-  NoteRecentFile(FN);
+  RecentFiles->Add(FN);
   return true;
 }
 
@@ -79,7 +80,7 @@ bool TScript::WriteScript(const QString &FN) {
   ScriptEditor->SetModified(false);
   ScriptEditor->MarkSaved();
   UpdateFileName();
-  NoteRecentFile(FN);
+  RecentFiles->Add(FN);
   return true;
 }
 
@@ -89,4 +90,8 @@ void TScript::ActExitExecute() {
 
 void TScript::FormCloseQuery(bool &CanClose) {
   CanClose = CheckAndSave();
+}
+
+void TScript::OpenFile(const QString &FN) {
+  if (CheckAndSave()) LoadFile(FN);
 }

@@ -1,13 +1,8 @@
 #include "ui/script_editor/help_window.h"
 
-#include "ui/script_editor/script.h"
-#include "ui/widgets/action_list.h"
 #include "zscript_version.h"
 
 #include <QDesktopServices>
-#include <QMenu>
-#include <QMenuBar>
-#include <QMessageBox>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -62,25 +57,4 @@ QString AboutText() {
   return (QStringLiteral("zscript studio ") + cVersion +
           "\n\n"
           "Writes, steps and simulates light scripts for a 32-pixel LED strip.");
-}
-
-void TScript::CreateHelpMenu() {
-  ActLanguage = MakeAction("Help", "Script language", "Open the reference of the script language",
-                           {}, [this] { ActLanguageExecute(); });
-  ActAbout = MakeAction("Help", "About", "Name and version of the program", {},
-                        [this] { ActAboutExecute(); });
-  MenuHelp = menuBar()->addMenu("Help");
-  MenuHelp->menuAction()->setStatusTip("The language reference and the program");
-  MenuHelp->addActions({ActLanguage, ActAbout});
-}
-
-void TScript::ActLanguageExecute() {
-  if (!HelpWindow) HelpWindow = new THelpWindow(this);
-  HelpWindow->show();
-  HelpWindow->raise();
-  HelpWindow->activateWindow();
-}
-
-void TScript::ActAboutExecute() {
-  QMessageBox::about(this, "About zscript studio", AboutText());
 }

@@ -38,35 +38,49 @@ bool TLiveOutput::Start(const std::vector<TTarget> &Targets, std::string &Error,
 }
 
 void TLiveOutput::Stop() {
-  End();
+  for (TStream &S : Streams)
+    Terminate(S);
   Streams.clear();
 }
 
 void TLiveOutput::End() {
-  for (TStream &S : Streams) {
-    if (S.Target.Protocol == TProtocol::E131 && S.Pacer.AnySent())
-      for (int I = 0; I < 3; I++) {
-        uint8_t &Seq = Sequence(S.Target);
-        Seq = NextSequence(S.Target.Protocol, Seq);
-        std::string Error;
-        S.Sender.Send(E131Packet(Source, S.Target.Universe, Seq, S.Target.Channel, Last, true),
-                      Error);
-      }
-    S.Pacer = PacerOf(S.Target);
-  }
+  for (TStream &S : Streams)
+    if (S.Pacer.Pending())
+      S.Ending = true;
+    else
+      Terminate(S);
+}
+
+// Receivers ignore the data of a terminated packet, so it repeats the last frame only to be
+// whole.
+void TLiveOutput::Terminate(TStream &S) {
+  if (S.Target.Protocol == TProtocol::E131 && S.Pacer.AnySent())
+    for (int I = 0; I < 3; I++) {
+      uint8_t &Seq = Sequence(S.Target);
+      Seq = NextSequence(S.Target.Protocol, Seq);
+      std::string Error;
+      S.Sender.Send(E131Packet(Source, S.Target.Universe, Seq, S.Target.Channel, Last, true),
+                    Error);
+    }
+  S.Pacer = PacerOf(S.Target);
+  S.Ending = false;
 }
 
 void TLiveOutput::Push(const TFrame &Frame) {
   Last = Frame;
   TTime T = Now();
-  for (size_t I = 0; I < Streams.size(); I++)
+  for (size_t I = 0; I < Streams.size(); I++) {
+    Streams[I].Ending = false;
     if (Streams[I].Pacer.Offer(T)) Send(I);
+  }
 }
 
 void TLiveOutput::Poll() {
   TTime T = Now();
-  for (size_t I = 0; I < Streams.size(); I++)
+  for (size_t I = 0; I < Streams.size(); I++) {
     if (Streams[I].Pacer.Poll(T)) Send(I);
+    if (Streams[I].Ending && !Streams[I].Pacer.Pending()) Terminate(Streams[I]);
+  }
 }
 
 TTime TLiveOutput::NextDue() const {

@@ -166,6 +166,33 @@ TEST_F(BackActionsTest, StepBackNeedsDebugModeAndAHistory) {
   EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, true, true}));
 }
 
+// The history is of the text it was recorded on: a new text, made or opened, starts without one.
+TEST_F(BackActionsTest, NewAndOpenClearTheHistory) {
+  WriteBytes(Path("other.sc"), "V5+01\r\nV6+01\r\n\r\n");
+  for (const bool ByOpen : {false, true}) {
+    Open({"V0+01", "V0+01", "V0+01", ""});
+    W->ActDbgStartStop->Execute();
+    Key(Qt::Key_F8);
+    Key(Qt::Key_F8);
+    ASSERT_TRUE(Enabled()[0]);
+    if (ByOpen) {
+      Prompts.OpenFiles = {Path("other.sc")};
+      W->ActOpen->Execute();
+      ASSERT_EQ(Lines()[0], "V5+01");
+    } else {
+      W->ActNew->Execute();
+      ASSERT_TRUE(Editor().IsBlank());
+    }
+    ASSERT_TRUE(W->Session().Debugger().DbgMode);
+    EXPECT_FALSE(Enabled()[0]) << ByOpen;
+    const int32_t CurStr = W->Session().Debugger().CurStr;
+    Key(Qt::SHIFT | Qt::Key_F8);
+    EXPECT_EQ(W->Session().Debugger().CurV[0], 2) << "the old script's states stay away";
+    EXPECT_EQ(W->Session().Debugger().CurStr, CurStr);
+    TearDown();
+  }
+}
+
 TEST_F(BackActionsTest, NewActionsFollowTheDebugMenuAndStepBackFollowsStepOnTheToolbar) {
   Open({"X"});
   const QList<QAction *> Items = W->MenuDebug->actions();

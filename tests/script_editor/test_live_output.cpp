@@ -4,6 +4,7 @@
 #include "ui/dbgview/dbg_form.h"
 #include "ui/script_editor/live_output.h"
 #include "ui/script_editor/live_output_dialog.h"
+#include "ui/script_editor/problems.h"
 #include "ui/widgets/led.h"
 
 #include <QApplication>
@@ -74,7 +75,8 @@ TEST_F(LiveOutputTest, TheStripEndsOnTheColoursOfTheLedRow) {
   MakeWithForm();
   W->LiveOutput->Apply({true, QString::fromStdString(Ddp(Strip)), 10});
   EXPECT_TRUE(Panel().isVisibleTo(W.get()));
-  EXPECT_EQ(Panel().text(), QString::fromStdString("Live output to " + Ddp(Strip)));
+  EXPECT_EQ(Panel().text(), "Live");
+  EXPECT_EQ(Panel().statusTip(), QString::fromStdString("Live output to " + Ddp(Strip)));
   RunToEnd(cChase);
   std::vector<TDatagram> Got = Strip.Drain();
   ASSERT_FALSE(Got.empty());
@@ -95,7 +97,8 @@ TEST_F(LiveOutputTest, ASendErrorShowsInThePanelAndTheRunGoesOn) {
   W->LiveOutput->Apply({true, Url, 0});
   RunToEnd(cChase);
   EXPECT_FALSE(W->Session().Debugger().DbgMode) << "the run reached its end";
-  EXPECT_EQ(Panel().text(), "Live output: Connection refused");
+  EXPECT_EQ(Panel().text(), "Live: error");
+  EXPECT_EQ(Panel().statusTip(), "Live output to " + Url + ": Connection refused");
   EXPECT_TRUE(Prompts.Errors.isEmpty());
 }
 
@@ -151,18 +154,18 @@ TEST_F(LiveOutputTest, KeptInASectionOfItsOwnAndRestored) {
       << "the stored CID is kept";
 }
 
-TEST_F(LiveOutputTest, AWrongTargetIsOneShortTextInThePanelAndWholeInTheDialog) {
+TEST_F(LiveOutputTest, AWrongTargetIsShortInThePanelAndWholeInItsHintAndTheDialog) {
   Make();
   const std::pair<const char *, const char *> Cases[] = {
       {"e131://h/70000", "universe '70000' is not a number from 1 to 63999 (E1.31)"},
-      {"ddp://strip.invalid", "cannot resolve 'strip.invalid'"},
+      {"ddp://strip.invalid", "cannot resolve 'strip.invalid': no such name"},
   };
-  for (auto [Url, Short] : Cases) {
+  for (auto [Url, Error] : Cases) {
     W->LiveOutput->Apply({true, Url, 10});
-    EXPECT_EQ(Panel().text(), QString("Live output: ") + Short);
+    EXPECT_EQ(Panel().text(), "Live: error");
+    EXPECT_EQ(Panel().statusTip(), QString("Live output to ") + Url + ": " + Error);
     EXPECT_FALSE(W->LiveOutput->Feed()->On());
   }
-  EXPECT_EQ(Panel().toolTip(), "cannot resolve 'strip.invalid': no such name");
   QTimer::singleShot(0, [] {
     auto *D = qobject_cast<TLiveOutputDialog *>(QApplication::activeModalWidget());
     ASSERT_TRUE(D);
@@ -171,6 +174,26 @@ TEST_F(LiveOutputTest, AWrongTargetIsOneShortTextInThePanelAndWholeInTheDialog) 
     D->reject();
   });
   W->LiveOutput->ActLiveOutput->Execute();
+}
+
+// At the designed width, with problems counted and frames going out, panel 1 keeps the room to
+// be read: the count and live output panels take only what their short texts need.
+TEST_F(LiveOutputTest, StatusPanelOneKeepsItsRoom) {
+  Make();
+  W->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+  Editor().SetLines({"PNTX", "PNTY", "PNTZ", ""});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return W->ScriptEditor->Flags().Count() == 3; }, 5000));
+  W->LiveOutput->Apply({true, "e131://h/70000", 10});
+  Update();
+  QCoreApplication::processEvents();
+  QLabel *Count = W->Problems->Panel;
+  EXPECT_EQ(Count->text(), "3 problems");
+  ASSERT_TRUE(Panel().isVisible());
+  for (QLabel *L : {Count, &Panel()})
+    EXPECT_LE(L->width(), L->sizeHint().width()) << L->text().toStdString();
+  EXPECT_EQ(W->width(), 488);
+  EXPECT_GE(W->StatusPanel[1]->width(), 180);
 }
 
 TEST(LiveOutputDialog, FieldsAndUrlFollowEachOther) {

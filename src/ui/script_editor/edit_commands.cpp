@@ -27,7 +27,6 @@ TEditCommands::TEditCommands(TActionList *Actions, TCodeEditor *Editor, QMenu *E
   Edit->addActions({ActUndo, ActRedo});
   Edit->addSeparator();
   Edit->addActions({ActCut, ActCopy, ActPaste, ActSelectAll});
-  Edit->addSeparator();
 }
 
 // The text is read-only in debug mode: only the commands that leave it as it is stay enabled.

@@ -1,3 +1,4 @@
+#include "ui/script_editor/debug_session.h"
 #include "ui/script_editor/file_caption.h"
 #include "ui/script_editor/recent_files.h"
 #include "ui/script_editor/script.h"
@@ -28,6 +29,7 @@ bool TScript::LoadFile(const QString &FN) {
     return false;
   }
   ScriptEditor->SetLines(Lines);
+  TextReplaced();
   ScriptFileName = FN;
   UpdateFileName();
   RecentFiles->Add(FN);
@@ -43,6 +45,12 @@ void TScript::ActNewExecute() {
   ScriptFileName.clear();
   UpdateFileName();
   ScriptEditor->ClearAll();
+  TextReplaced();
+}
+
+// Stepping back would put the states of the old text's run on the new one.
+void TScript::TextReplaced() {
+  DebugSession->Debugger().History.Clear();
 }
 
 void TScript::ActOpenExecute() {

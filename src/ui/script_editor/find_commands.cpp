@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 
-TFindCommands::TFindCommands(TActionList *Actions, TCodeEditor *Editor, QMenu *Edit,
+TFindCommands::TFindCommands(TActionList *Actions, TCodeEditor *Editor, QMenu *Search,
                              std::function<bool()> Editable)
     : QObject(Actions), FindBar(new TFindBar(Editor)), Editable(std::move(Editable)) {
   auto Make = [Actions](const QString &Caption, const QString &Hint, QKeySequence Key,
@@ -25,8 +25,8 @@ TFindCommands::TFindCommands(TActionList *Actions, TCodeEditor *Editor, QMenu *E
   ActGotoLine = Make("Go to line...", "Move the caret to a line by its number",
                      Qt::CTRL | Qt::Key_G, [Bar] { Bar->Open(TFindBar::TMode::GotoLine); });
   connect(Actions, &TActionList::Update, this, &TFindCommands::Update);
-  Edit->addActions({ActFind, ActFindNext, ActFindPrevious, ActReplace, ActGotoLine});
-  Edit->addSeparator();
+  Search->addActions({ActFind, ActFindNext, ActFindPrevious, ActReplace, ActGotoLine});
+  Search->addSeparator();
 }
 
 void TFindCommands::FindAgain(bool Forward) {

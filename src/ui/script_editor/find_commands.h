@@ -1,4 +1,4 @@
-// The Edit menu's find, replace and go-to-line commands and the find bar they open.
+// The Search menu's find, replace and go-to-line commands and the find bar they open.
 #pragma once
 
 #include <QObject>
@@ -14,7 +14,7 @@ class TFindCommands : public QObject {
   Q_OBJECT
 public:
   // Editable says whether the text may change now; the bar is placed by the window.
-  TFindCommands(TActionList *Actions, TCodeEditor *Editor, QMenu *Edit,
+  TFindCommands(TActionList *Actions, TCodeEditor *Editor, QMenu *Search,
                 std::function<bool()> Editable);
 
   TAction *ActFind, *ActFindNext, *ActFindPrevious, *ActReplace, *ActGotoLine;

@@ -42,15 +42,21 @@ THelpWindow::THelpWindow(QWidget *Parent) : QWidget(Parent, Qt::Window) {
   Browser->setStatusTip("The script language, command by command");
   Browser->setSource(QUrl("qrc:/docs/language.md"), QTextDocument::MarkdownResource);
   NameHeadings(Browser->document());
-  connect(Browser, &QTextBrowser::anchorClicked, this, [this](const QUrl &Link) {
-    if (Link.hasFragment() && Link.path().isEmpty())
-      Browser->scrollToAnchor(Link.fragment());
-    else
-      QDesktopServices::openUrl(Link);
-  });
+  connect(Browser, &QTextBrowser::anchorClicked, this, &THelpWindow::Follow);
   auto *L = new QVBoxLayout(this);
   L->setContentsMargins(0, 0, 0, 0);
   L->addWidget(Browser);
+}
+
+// The browser hands over a link already resolved against the page's own address, so a link
+// within the page arrives as that address with a fragment.
+void THelpWindow::Follow(const QUrl &Link) {
+  const QUrl Page = Browser->source().adjusted(QUrl::RemoveFragment);
+  if (Link.hasFragment() &&
+      (Link.adjusted(QUrl::RemoveFragment) == Page || (Link.isRelative() && Link.path().isEmpty())))
+    Browser->scrollToAnchor(Link.fragment());
+  else
+    QDesktopServices::openUrl(Link);
 }
 
 QString AboutText() {

@@ -92,13 +92,13 @@ void TLiveOutputControl::Apply(const TLiveSettings &S) {
   ShowStatus(QString::fromStdString(Error));
 }
 
-// The panel stays short beside the hints: where frames go, or what failed without its
-// details, which its tooltip and the dialog give in full.
+// The panel says only whether frames go out, leaving panel 1 its room at the designed width;
+// the target and the error are its hint, and the dialog shows the error whole.
 void TLiveOutputControl::ShowStatus(const QString &Error) {
   Problem = Error;
-  Panel->setText(Error.isEmpty() ? "Live output to " + Current.Url
-                                 : "Live output: " + Error.section(": ", 0, 0));
-  Panel->setToolTip(Error);
+  QString Text = "Live output to " + Current.Url;
+  Panel->setText(Error.isEmpty() ? "Live" : "Live: error");
+  Panel->setStatusTip(Error.isEmpty() ? Text : Text + ": " + Error);
 }
 
 void TLiveOutputControl::ActLiveOutputExecute() {

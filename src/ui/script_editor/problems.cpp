@@ -1,14 +1,18 @@
 #include "ui/script_editor/problems.h"
 
 #include "ui/script_editor/problem_checker.h"
+#include "ui/script_editor/problems_list.h"
 #include "ui/widgets/action_list.h"
 #include "ui/widgets/code_editor.h"
 
+#include <QDockWidget>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QStatusBar>
 
-TProblems::TProblems(TActionList *Actions, TCodeEditor *Editor, QMenu *Edit, QStatusBar *Bar,
+TProblems::TProblems(TActionList *Actions, TCodeEditor *Editor, QMenu *Search, QMainWindow *Window,
                      std::function<void(const QString &)> Message, std::function<QString()> Hint)
     : QObject(Actions), Editor(Editor), Message(std::move(Message)), Hint(std::move(Hint)) {
   TCodeEditor *E = Editor;
@@ -18,7 +22,7 @@ TProblems::TProblems(TActionList *Actions, TCodeEditor *Editor, QMenu *Edit, QSt
   ActPreviousProblem = MakeAction(Actions, "Edit", "Previous problem",
                                   "Move the caret to the previous problem in the script",
                                   Qt::SHIFT | Qt::Key_F4, -1, [E] { E->GotoNextFlag(false); });
-  Edit->addActions({ActNextProblem, ActPreviousProblem});
+  Search->addActions({ActNextProblem, ActPreviousProblem});
   connect(Actions, &TActionList::Update, this, &TProblems::Update);
 
   Checker = new TProblemChecker(Editor);
@@ -26,9 +30,39 @@ TProblems::TProblems(TActionList *Actions, TCodeEditor *Editor, QMenu *Edit, QSt
   Panel->setTextFormat(Qt::PlainText);
   Panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Panel->setContentsMargins(3, 0, 3, 0);
-  Panel->setStatusTip("Problems the checker finds in the script (F4 goes to the next)");
-  Bar->addWidget(Panel);
+  Panel->setStatusTip("Problems the checker finds in the script (F4 goes to the next, a click "
+                      "lists them)");
+  Panel->installEventFilter(this);
+  Window->statusBar()->addWidget(Panel);
   connect(Editor, &TCodeEditor::CaretFlagChanged, this, &TProblems::ShowCaretProblem);
+
+  List = new TProblemsList(Editor, Checker);
+  Dock = new QDockWidget("Problems", Window);
+  Dock->setObjectName("Problems");
+  // Opened and closed from the View menu and the count, so that menu's check mark stays true.
+  Dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  Dock->setAllowedAreas(Qt::BottomDockWidgetArea);
+  Dock->setWidget(List);
+  Window->addDockWidget(Qt::BottomDockWidgetArea, Dock);
+  Dock->hide();
+}
+
+void TProblems::ShowList(bool On) {
+  if (On == ListShown()) return;
+  Dock->setVisible(On);
+  // The editor keeps the greater part of a window at its designed height.
+  if (On) static_cast<QMainWindow *>(Dock->parent())->resizeDocks({Dock}, {90}, Qt::Vertical);
+}
+
+bool TProblems::ListShown() const {
+  return !Dock->isHidden();
+}
+
+bool TProblems::eventFilter(QObject *Watched, QEvent *E) {
+  if (Watched == Panel && E->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent *>(E)->button() == Qt::LeftButton)
+    ShowList(true);
+  return QObject::eventFilter(Watched, E);
 }
 
 void TProblems::SetEnabled(bool On) {

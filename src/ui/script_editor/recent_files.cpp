@@ -1,6 +1,9 @@
 #include "ui/script_editor/recent_files.h"
 
+#include "ui/script_editor/recent_entry.h"
+#include "ui/script_editor/script_files.h"
 #include "ui/script_editor/script_prompts.h"
+#include "ui/widgets/byte_text.h"
 #include "ui/widgets/settings_file.h"
 
 #include <QDragEnterEvent>
@@ -79,7 +82,7 @@ TRecentFiles::TRecentFiles(QMenu *File, QAction *Before, std::initializer_list<Q
   if (Settings.Readable())
     for (int N = cMax - 1; N >= 0; --N)
       if (auto FN = Settings.Ini().Read(cRecent, RecentKey(N)); FN && !FN->empty())
-        Add(QString::fromStdString(*FN));
+        Add(BytesToText(*FN));
   Fill();
 }
 
@@ -101,15 +104,15 @@ void TRecentFiles::Store(TSettingsFile &Settings) const {
   TIniFile &Ini = Settings.Ini();
   if (!List.isEmpty() || Ini.Read(cRecent, RecentKey(0)))
     for (int N = 0; N < cMax; ++N)
-      Ini.Write(cRecent, RecentKey(N), List.value(N).toStdString());
+      Ini.Write(cRecent, RecentKey(N), TextToBytes(List.value(N)));
 }
 
 void TRecentFiles::Fill() {
   MenuRecent->clear();
   int N = 0;
   for (const QString &FN : List) {
-    QAction *Item =
-        MenuRecent->addAction(QString("&%1 %2").arg(++N).arg(QString(FN).replace("&", "&&")));
+    QAction *Item = MenuRecent->addAction(
+        QString("&%1 %2").arg(++N).arg(RecentEntryText(FN).replace("&", "&&")));
     Item->setStatusTip("Open " + FN);
     // Queued: opening rebuilds this menu, which deletes the item.
     connect(
@@ -119,7 +122,7 @@ void TRecentFiles::Fill() {
 }
 
 void TRecentFiles::Pick(const QString &Path) {
-  if (QFileInfo::exists(Path)) return emit FileChosen(Path);
+  if (ScriptFileExists(Path)) return emit FileChosen(Path);
   Remove(Path);
   Prompts->ShowError(Window,
                      "The file \"" + Path + "\" no longer exists; it leaves the recent files.");

@@ -222,11 +222,15 @@ void TScript::CreateParts() {
   MenuEdit = new QMenu("Edit", this);
   MenuEdit->menuAction()->setStatusTip("Editing commands");
   EditCommands = new TEditCommands(ActionList, ScriptEditor, MenuEdit, Editable);
-  FindCommands = new TFindCommands(ActionList, ScriptEditor, MenuEdit, Editable);
+  // Kept apart from Edit so that neither menu reaches over the status bar at the designed height.
+  MenuSearch = new QMenu("Search", this);
+  MenuSearch->menuAction()->setStatusTip("Finding text, lines and problems");
+  FindCommands = new TFindCommands(ActionList, ScriptEditor, MenuSearch, Editable);
   Problems = new TProblems(
-      ActionList, ScriptEditor, MenuEdit, statusBar(), [this](const QString &S) { StatusLong(S); },
+      ActionList, ScriptEditor, MenuSearch, this, [this](const QString &S) { StatusLong(S); },
       [this] { return AppProp->CurrentHint(); });
   menuBar()->insertMenu(MenuDebug->menuAction(), MenuEdit);
+  menuBar()->insertMenu(MenuDebug->menuAction(), MenuSearch);
   // The find bar sits under the editor, inside the space the editor had.
   auto *Central = new QWidget(this);
   auto *Layout = new QVBoxLayout(Central);

@@ -65,7 +65,7 @@ public:
   TActionList *ActionList;
   THintRouter *AppProp;
   TColorDialog *ColorDlg;
-  QMenu *MenuFile, *MenuEdit, *MenuDebug;
+  QMenu *MenuFile, *MenuEdit, *MenuSearch, *MenuDebug;
   TFileDialog OpenDialog, SaveDialog;
   TCodeEditor *ScriptEditor;
   TCompletionPopup *ScriptCompletion;
@@ -119,6 +119,8 @@ private:
   // Every part puts its settings into the file, which is then written once.
   void SaveSettings();
   bool WriteScript(const QString &FN);
+  // After New and Open: what was recorded on the old text goes.
+  void TextReplaced();
 
   TSettingsFile Settings;
   std::unique_ptr<IScriptPrompts> OwnPrompts;

@@ -11,12 +11,13 @@
 namespace {
 
 const std::string cView = "View";
-const std::string cSyntaxColours = "SyntaxColours", cShowProblems = "ShowProblems";
+const std::string cSyntaxColours = "SyntaxColours", cShowProblems = "ShowProblems",
+                  cProblemsPanel = "ProblemsPanel";
 
-// Unreadable settings leave every switch on.
-bool ReadFlag(const TSettingsFile &Settings, const std::string &Key) {
+// Unreadable settings, and a value that is neither 0 nor 1, leave a switch as it starts.
+bool ReadFlag(const TSettingsFile &Settings, const std::string &Key, bool Default) {
   auto Value = Settings.Readable() ? Settings.Ini().Read(cView, Key) : std::nullopt;
-  return !Value || IniToInt(*Value) != 0;
+  return !Value ? Default : *Value == "1" ? true : *Value == "0" ? false : Default;
 }
 
 } // namespace
@@ -24,11 +25,11 @@ bool ReadFlag(const TSettingsFile &Settings, const std::string &Key) {
 TViewSwitches::TViewSwitches(TActionList *Actions, QMenuBar *Bar, TScriptHighlighter *Highlighter,
                              TProblems &Problems, const TSettingsFile &Settings)
     : QObject(Actions), Highlighter(Highlighter), Problems(Problems) {
-  auto Make = [Actions](const QString &Caption, const QString &Hint,
-                        std::function<void(bool)> Set) {
+  auto Make = [Actions](const QString &Caption, const QString &Hint, std::function<void(bool)> Set,
+                        bool On = true) {
     TAction *Action = MakeAction(Actions, "View", Caption, Hint, {}, -1, {});
     Action->setCheckable(true);
-    Action->setChecked(true);
+    Action->setChecked(On);
     Action->SetHandler([Action, Set] { Set(Action->isChecked()); });
     return Action;
   };
@@ -36,14 +37,31 @@ TViewSwitches::TViewSwitches(TActionList *Actions, QMenuBar *Bar, TScriptHighlig
                           [this](bool On) { SetSyntaxColours(On); });
   ActShowProblems = Make("Show problems", "Underline what the script interpreter would pass over",
                          [this](bool On) { SetShowProblems(On); });
+  ActProblemsPanel =
+      Make("Problems", "List every problem with its whole message in a panel under the editor", {},
+           false);
+  // The idle update before each run sets the check mark from the panel, so the panel decides.
+  ActProblemsPanel->SetHandler([this] { SetProblemsPanel(!this->Problems.ListShown()); });
   MenuView = Bar->addMenu("View");
   MenuView->menuAction()->setStatusTip("What the editor shows");
-  MenuView->addActions({ActSyntaxColours, ActShowProblems});
+  MenuView->addActions({ActSyntaxColours, ActShowProblems, ActProblemsPanel});
+  connect(Actions, &TActionList::Update, this, &TViewSwitches::Update);
   if (!Settings.Readable()) return;
-  const bool Colours = ReadFlag(Settings, cSyntaxColours);
+  const bool Colours = ReadFlag(Settings, cSyntaxColours, true);
   ActSyntaxColours->setChecked(Colours);
   SetSyntaxColours(Colours);
-  SetShowProblems(ReadFlag(Settings, cShowProblems));
+  SetShowProblems(ReadFlag(Settings, cShowProblems, true));
+  SetProblemsPanel(ReadFlag(Settings, cProblemsPanel, false));
+}
+
+void TViewSwitches::SetProblemsPanel(bool On) {
+  ActProblemsPanel->SetCheckedIf(On);
+  Problems.ShowList(On);
+}
+
+// The count in the status bar opens the panel too.
+void TViewSwitches::Update() {
+  ActProblemsPanel->SetCheckedIf(Problems.ListShown());
 }
 
 void TViewSwitches::SetSyntaxColours(bool On) {
@@ -61,9 +79,12 @@ void TViewSwitches::SetShowProblems(bool On) {
 
 void TViewSwitches::Store(TSettingsFile &Settings) const {
   TIniFile &Ini = Settings.Ini();
-  const bool Colours = ActSyntaxColours->isChecked(), Shown = ActShowProblems->isChecked();
-  if (!Colours || !Shown || Ini.Read(cView, cSyntaxColours) || Ini.Read(cView, cShowProblems)) {
+  const bool Colours = ActSyntaxColours->isChecked(), Shown = ActShowProblems->isChecked(),
+             Panel = Problems.ListShown();
+  if (!Colours || !Shown || Panel || Ini.Read(cView, cSyntaxColours) ||
+      Ini.Read(cView, cShowProblems) || Ini.Read(cView, cProblemsPanel)) {
     Ini.Write(cView, cSyntaxColours, Colours ? "1" : "0");
     Ini.Write(cView, cShowProblems, Shown ? "1" : "0");
+    Ini.Write(cView, cProblemsPanel, Panel ? "1" : "0");
   }
 }

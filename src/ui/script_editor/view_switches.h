@@ -23,14 +23,18 @@ public:
   void SetSyntaxColours(bool On);
   bool SyntaxColours() const;
   void SetShowProblems(bool On);
+  // The panel of all problems under the editor; off from the start.
+  void SetProblemsPanel(bool On);
   // The section is only written once it holds something other than the defaults, so the
   // settings file of a user who never changed them keeps just the window settings.
   void Store(TSettingsFile &Settings) const;
 
-  TAction *ActSyntaxColours, *ActShowProblems;
+  TAction *ActSyntaxColours, *ActShowProblems, *ActProblemsPanel;
   QMenu *MenuView;
 
 private:
+  void Update();
+
   TScriptHighlighter *Highlighter;
   TProblems &Problems;
 };

@@ -1,6 +1,6 @@
 #include "cli/live.h"
 
-#include "cli/sleep.h"
+#include "cli/console.h"
 
 #include <iostream>
 #include <memory>
@@ -65,7 +65,7 @@ bool StartOutput(const TOutputOptions &O, TLiveOutput &Live, std::string &Error)
 
 void FinishOutput(TLiveOutput &Live, const volatile std::sig_atomic_t &Interrupted) {
   while (Live.Pending() && !Interrupted) {
-    SleepUntil(Live.NextDue());
+    SleepUntil(Live.NextDue(), Interrupted);
     Live.Poll();
   }
 }

@@ -1,5 +1,6 @@
 // zscript run: auto-run on the terminal, one line of 32 cells per frame.
 #include "cli/commands.h"
+#include "cli/console.h"
 #include "cli/host.h"
 #include "cli/live.h"
 #include "cli/output.h"
@@ -12,7 +13,6 @@
 #include <limits>
 #include <memory>
 #include <random>
-#include <unistd.h>
 
 namespace {
 
@@ -27,24 +27,9 @@ struct TRunOptions {
 
 volatile std::sig_atomic_t Interrupted = 0;
 
-void OnInterrupt(int) {
-  Interrupted = 1;
-}
-
-// Ctrl+C, kill and a closed terminal all end the run the same way, the streams ended as they
-// should be. Writes restart after the signal; the sleeps return, as they always do.
-void CatchInterrupt() {
-  struct sigaction Act = {};
-  Act.sa_handler = OnInterrupt;
-  Act.sa_flags = SA_RESTART;
-  sigemptyset(&Act.sa_mask);
-  for (int Signal : {SIGINT, SIGTERM, SIGHUP})
-    sigaction(Signal, &Act, nullptr);
-}
-
 bool ColourTerminal() {
   const char *Term = std::getenv("TERM");
-  return isatty(STDOUT_FILENO) && Term && std::strcmp(Term, "dumb") != 0;
+  return OutputIsTerminal() && Term && std::strcmp(Term, "dumb") != 0;
 }
 
 std::string FrameLine(const TFrame &Frame, bool Colour) {
@@ -78,15 +63,16 @@ int Run(const TRunOptions &O) {
     FlushOut();
     Live.Push(F);
   };
-  CatchInterrupt();
+  CatchInterrupt(Interrupted);
   H.DebugMode(true);
   H.ActAutoRunExecute();
-  TTicker Ticks(std::chrono::milliseconds(H.Timer.Interval), TClock::now());
+  const TWaitClock Clock = SystemWaitClock(Interrupted);
+  TTicker Ticks(std::chrono::milliseconds(H.Timer.Interval), Clock.Now());
   for (int64_t Tick = 0; H.TimerEnabled() && Tick < O.MaxTicks; Tick++) {
-    if (!O.Fast) AwaitTick(Ticks.Due(), Live, Interrupted);
+    if (!O.Fast) AwaitTick(Ticks.Due(), Live, Interrupted, Clock);
     if (Interrupted) break;
     H.RunTimerTimer();
-    Ticks.Ticked(TClock::now());
+    Ticks.Ticked(Clock.Now());
     Live.Poll();
   }
   FinishOutput(Live, Interrupted);
@@ -108,8 +94,7 @@ void AddRunCommand(CLI::App &Root, TRunner &Chosen) {
   Sub->add_option("--max-ticks", O->MaxTicks, "Stop after N timer ticks (default: no limit)")
       ->type_name("N")
       ->check(CLI::Range(int64_t(0), std::numeric_limits<int64_t>::max()).description(""));
-  Sub->add_option("--seed", O->Seed, "Seed for RD and RP (default: a fresh random seed)")
-      ->type_name("S");
+  AddSeedOption(Sub, O->Seed);
   AddOutputOptions(Sub, O->Output);
   Sub->add_option("FILE", O->File, "Script file (.sc)")->required();
   Sub->footer(R"(Each frame pushed to the LED row is printed as one line: on a colour terminal

@@ -1,6 +1,6 @@
 #include "cli/ticks.h"
 
-#include "cli/sleep.h"
+#include "cli/console.h"
 
 #include <algorithm>
 
@@ -9,8 +9,8 @@ void TTicker::Ticked(TTime Now) {
   Next += Interval;
 }
 
-TWaitClock SystemWaitClock() {
-  return {TClock::now, SleepUntil};
+TWaitClock SystemWaitClock(const volatile std::sig_atomic_t &Stop) {
+  return {TClock::now, [&Stop](TTime Due) { SleepUntil(Due, Stop); }};
 }
 
 void AwaitTick(TTime TickDue, TLiveOutput &Live, const volatile std::sig_atomic_t &Stop,

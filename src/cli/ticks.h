@@ -27,14 +27,15 @@ private:
   TTime Next;
 };
 
-// Where waiting gets the time and sleeps; the system's clock unless a test brings its own.
+// Where waiting gets the time and sleeps: the system's clock, or a test's own.
 struct TWaitClock {
-  std::function<TTime()> Now = TClock::now;
+  std::function<TTime()> Now;
   std::function<void(TTime)> SleepUntil;
 };
-TWaitClock SystemWaitClock();
+// The steady clock, its sleeps cut short once Stop is set.
+TWaitClock SystemWaitClock(const volatile std::sig_atomic_t &Stop);
 
 // Waits until TickDue, sending what Live has due meanwhile at its own time; returns early
 // when Stop is set.
 void AwaitTick(TTime TickDue, TLiveOutput &Live, const volatile std::sig_atomic_t &Stop,
-               const TWaitClock &Clock = SystemWaitClock());
+               const TWaitClock &Clock);

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   TFastest Speed;
   TScriptDebugger D;
   D.BindServices(&Editor, &Timer, &Speed);
-  D.Seed(Count ? Data[0] : 0);
+  D.Machine().Seed(Count ? Data[0] : 0);
   D.DebugMode(true);
   // The state before each step the history holds, newest last.
   std::vector<TDbgState> Before;

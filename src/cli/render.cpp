@@ -48,7 +48,7 @@ int Render(const TRenderOptions &O) {
   std::string Error;
   if (!LoadScript(O.File, Lines, Error)) return Fail(Error);
   TCliHost H(std::move(Lines));
-  H.Seed(O.Seed);
+  H.Machine().Seed(O.Seed);
   std::vector<TFrame> Frames;
   H.OnFrame = [&](const TFrame &F) { Frames.push_back(F); };
   H.DebugMode(true);

@@ -54,7 +54,7 @@ int Run(const TRunOptions &O) {
   std::string Error;
   if (!LoadScript(O.File, Lines, Error)) return Fail(Error);
   TCliHost H(std::move(Lines), O.Speed);
-  H.Seed(O.Seed);
+  H.Machine().Seed(O.Seed);
   bool Colour = ColourTerminal();
   TLiveOutput Live({"zscript", InstallationCid("zscript")});
   if (!StartOutput(O.Output, Live, Error)) return Fail(Error);

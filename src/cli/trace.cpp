@@ -163,7 +163,7 @@ int Trace(const TTraceOptions &O) {
   TScriptLines Lines;
   if (!LoadScript(O.File, Lines, Error)) return Fail(Error);
   TCliHost H(std::move(Lines));
-  H.Seed(O.Seed);
+  H.Machine().Seed(O.Seed);
   H.RecordHistory = std::any_of(Actions.begin(), Actions.end(),
                                 [](const TTraceAction &A) { return A.Kind == TActKind::Back; });
   TTracer T(H, std::cout);

@@ -252,7 +252,7 @@ void TScript::CreateParts() {
 }
 
 void TScript::FormCreate(const QStringList &Args) {
-  DebugSession->Debugger().Seed(uint32_t(QDateTime::currentMSecsSinceEpoch()));
+  DebugSession->Machine().Seed(uint32_t(QDateTime::currentMSecsSinceEpoch()));
   SaveDialog.Filter = OpenDialog.Filter;
   bool Loaded = true;
   // A name from the command line may use the system's own separator; inside it is '/'.

@@ -1,6 +1,7 @@
 #include "ui/script_editor/script.h"
 
 #include "engine/grammar.h"
+#include "ui/dbgview/dbg_form.h"
 #include "ui/script_editor/back_actions.h"
 #include "ui/script_editor/debug_session.h"
 #include "ui/script_editor/edit_commands.h"
@@ -99,7 +100,10 @@ TScript::TScript(const TScriptStart &Start)
       new TLiveOutputControl(ActionList, MenuDebug, statusBar(), *DebugSession, Settings, this);
 }
 
-TScript::~TScript() = default;
+// The watch window reads this window's machine, so it does not outlive it.
+TScript::~TScript() {
+  delete WatchWindow;
+}
 
 TAction *TScript::Action(const QString &Caption) const {
   for (TAction *A : ActionList->findChildren<TAction *>(Qt::FindDirectChildrenOnly))

@@ -126,7 +126,7 @@ private:
   std::unique_ptr<IScriptPrompts> OwnPrompts;
   IScriptPrompts *Prompts;
   std::unique_ptr<TDebugSession> DebugSession;
-  TIniPropStorage *WindowSettings = nullptr, *WatchSettings = nullptr;
+  TIniPropStorage *PropStorage = nullptr, *IniPropStorage1 = nullptr;
   QPointer<TDbgForm> WatchWindow;
   QAction *RunSpeedItem;
   TScriptHighlighter *Highlighter;

@@ -109,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
       break;
     case 6: {
       const uint64_t To = A / 7 % (D.History.Newest() + 1);
-      if (!D.Travel(To)) Fail("travel refused");
+      if (D.Travel(To) != D.History.Holds(To)) Fail("travel refused");
+      if (!D.History.Holds(To)) break;
       if (D.SaveState() != After[To]) Fail("travel");
       break;
     }

@@ -21,7 +21,7 @@ struct TTraceOptions {
   std::string File;
 };
 
-enum class TActKind { Step, Back, Run, To, Break, Pause };
+enum class TActKind { Step, Back, Run, To, Break, Pause, Travel };
 
 struct TTraceAction {
   TActKind Kind;
@@ -34,8 +34,8 @@ bool ParseActions(const std::string &List, std::vector<TTraceAction> &Out, std::
                                                              {"back", TActKind::Back},
                                                              {"run", TActKind::Run},
                                                              {"pause", TActKind::Pause}};
-  static const std::pair<const char *, TActKind> cWithLine[] = {{"to:", TActKind::To},
-                                                                {"break:", TActKind::Break}};
+  static const std::pair<const char *, TActKind> cWithLine[] = {
+      {"to:", TActKind::To}, {"break:", TActKind::Break}, {"travel:", TActKind::Travel}};
   std::istringstream In(List);
   for (std::string Item; std::getline(In, Item, ',');) {
     bool Known = false;
@@ -45,15 +45,18 @@ bool ParseActions(const std::string &List, std::vector<TTraceAction> &Out, std::
       const std::string P = Prefix;
       if (Known || Item.compare(0, P.size(), P) != 0) continue;
       const std::string Digits = Item.substr(P.size());
+      // Record numbers start at 0, line numbers at 1.
+      const int Least = Kind == TActKind::Travel ? 0 : 1;
       if (Digits.empty() || Digits.size() > 9 ||
-          Digits.find_first_not_of("0123456789") != std::string::npos || std::stoi(Digits) < 1)
+          Digits.find_first_not_of("0123456789") != std::string::npos ||
+          std::stoi(Digits) < Least)
         break;
       Out.push_back({Kind, std::stoi(Digits)});
       Known = true;
     }
     if (!Known) {
       Error = "--actions: unknown action '" + Item +
-              "' (expected step, back, run, to:N, break:N or pause)";
+              "' (expected step, back, run, to:N, break:N, pause or travel:N)";
       return false;
     }
   }
@@ -82,6 +85,7 @@ void Act(TCliHost &H, const TTraceAction &A) {
   case TActKind::Pause:
     if (H.TimerEnabled()) H.ActDbgStopExecute();
     break;
+  case TActKind::Travel: H.Travel(uint64_t(A.Line)); break;
   }
 }
 
@@ -184,6 +188,14 @@ action, in the order of the comma-separated LIST:
   break:N    toggle a breakpoint on line N (F5); a run stops before
              executing a breakpoint line
   pause      Pause (F11)
+  travel:N   go to the state after the session's first N steps and ticks
+             (0: the start), as a click on the timeline does: the record
+             holds that state, random generator included, with fetched null
+             and no events; during a run it pauses first. Steps and ticks
+             after it repeat records N+1, N+2 ... as they were made (a step
+             where the run ticked is taken as a tick) until the newest; a
+             record the history no longer holds (it keeps at least the last
+             100,000) gives a record that changes nothing
 An action that its key could not run at that moment (Step during a run, Run
 outside debug mode, ...) still gives its record and changes nothing. The trace
 ends after --max-steps records, whatever is left of LIST; --auto means "run",

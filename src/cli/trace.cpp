@@ -48,8 +48,7 @@ bool ParseActions(const std::string &List, std::vector<TTraceAction> &Out, std::
       // Record numbers start at 0, line numbers at 1.
       const int Least = Kind == TActKind::Travel ? 0 : 1;
       if (Digits.empty() || Digits.size() > 9 ||
-          Digits.find_first_not_of("0123456789") != std::string::npos ||
-          std::stoi(Digits) < Least)
+          Digits.find_first_not_of("0123456789") != std::string::npos || std::stoi(Digits) < Least)
         break;
       Out.push_back({Kind, std::stoi(Digits)});
       Known = true;

@@ -188,8 +188,8 @@ TEST_F(CliTest, ActionsStopAtBreakpointsAndStepBackExactly) {
 // Records 3..8 are the run's six ticks, the session's steps 1..6.
 TEST_F(CliTest, TravelRestoresARecordAndTheStepsAfterItRepeatTheRun) {
   std::string S = Script("V0=RD WT=02\nV1=RP PNT\nPC=RDRDRD PM=V0\nRST\nend\n");
-  auto R = Trace("--seed 4 --actions break:4,run,travel:2,step,step,step,step,travel:0,travel:7 " +
-                 S);
+  auto R =
+      Trace("--seed 4 --actions break:4,run,travel:2,step,step,step,step,travel:0,travel:7 " + S);
   ASSERT_EQ(R.size(), 16u);
   ASSERT_EQ(R[8]["CurStr"], 4);
   EXPECT_EQ(R[9]["fetched"], nullptr);
@@ -399,13 +399,12 @@ TEST_F(CliTest, TraceMemoryStaysBoundedWithinAStep) {
 }
 
 TEST_F(CliTest, HelpExplainsEveryOption) {
-  for (auto [Args, Words] :
-       {std::pair<std::string, std::vector<std::string>>{
-            "--help", {"trace", "run", "check", "render", "--version"}},
-        {"trace --help",
-         {"--auto", "--to-line", "--max-steps", "--seed", "--actions", "back", "break:N",
-          "travel:N"}},
-        {"run --help", {"--speed", "--fast", "--max-ticks", "--seed"}}}) {
+  for (auto [Args, Words] : {std::pair<std::string, std::vector<std::string>>{
+                                 "--help", {"trace", "run", "check", "render", "--version"}},
+                             {"trace --help",
+                              {"--auto", "--to-line", "--max-steps", "--seed", "--actions", "back",
+                               "break:N", "travel:N"}},
+                             {"run --help", {"--speed", "--fast", "--max-ticks", "--seed"}}}) {
     TResult R = Zscript(Args);
     EXPECT_EQ(R.Code, 0);
     for (const std::string &W : Words)

@@ -1,0 +1,28 @@
+// The timeline in a window of its own: the strip chart, what it holds, and
+// what travelling on it does.
+#pragma once
+
+#include <QWidget>
+
+#include "ui/dbgview/timeline_view.h"
+
+class QLabel;
+
+class TTimelineWindow : public QWidget {
+  Q_OBJECT
+public:
+  explicit TTimelineWindow(const ITimelineFrames &Frames, QWidget *Parent = nullptr);
+
+  // Frames came or went, or the debugger moved.
+  void Changed() { View->Changed(); }
+  void Reset();
+
+  TTimelineView *View;
+  QLabel *Status;
+  QLabel *Hint;
+
+private:
+  void ShowStatus();
+
+  const ITimelineFrames &Frames;
+};

@@ -167,6 +167,7 @@ void TDbgHistory::Clear() {
   Base = Last = Cursor = DataBase = CursorOffset = FrameBase = 0;
   BaseLine = 0;
   Started = false;
+  Generation++;
   CursorState = LastState = {};
 }
 

@@ -51,6 +51,9 @@ public:
   // Moves the cursor onto record N and gives its state; false when N is not held.
   bool Travel(uint64_t N, TDbgState &State);
 
+  // Changes with every Clear: a new recording.
+  uint64_t Recording() const { return Generation; }
+
   // Steps the cursor can go back over.
   bool Empty() const { return Cursor == Base; }
   size_t Steps() const { return size_t(Cursor - Base); }
@@ -101,6 +104,7 @@ private:
 
   size_t Budget;
   bool Started = false;
+  uint64_t Generation = 0;
   uint64_t Base = 0, Last = 0, Cursor = 0;
   // The absolute offset of Data's first byte, and of the cursor's next record.
   uint64_t DataBase = 0, CursorOffset = 0;

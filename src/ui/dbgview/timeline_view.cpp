@@ -31,10 +31,12 @@ TTimelineView::TTimelineView(const ITimelineFrames &Frames, QWidget *Parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   Repaint.setSingleShot(true);
   Repaint.setInterval(cRepaintMs);
-  connect(&Repaint, &QTimer::timeout, this, [this] {
-    emit Refreshing();
-    update();
-  });
+  connect(&Repaint, &QTimer::timeout, this, &TTimelineView::Refresh);
+}
+
+void TTimelineView::Refresh() {
+  emit Refreshing();
+  update();
 }
 
 void TTimelineView::Changed() {
@@ -100,7 +102,7 @@ void TTimelineView::Cache(uint64_t From, uint64_t To) {
 
 void TTimelineView::PaintStrip(QPainter &P, uint64_t From) {
   const QRect Strip = StripRect();
-  P.fillRect(Strip, palette().color(QPalette::Window).darker(150));
+  P.fillRect(Strip, Qt::black);
   const uint64_t End = std::min(From + uint64_t(Columns()), Frames.FrameCount());
   const uint64_t Held = std::clamp(Frames.FirstFrame(), From, std::max(From, End));
   auto X = [&](uint64_t I) { return int(I - From) * ZoomPx; };

@@ -34,6 +34,8 @@ public:
 
   // Frames came or went, or the marker moved: the strip follows at its next paint.
   void Changed();
+  // The same at once, for a caller that paces its own calls.
+  void Refresh();
   // A new recording: nothing drawn so far stays.
   void Reset();
 

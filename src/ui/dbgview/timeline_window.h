@@ -15,6 +15,7 @@ public:
 
   // Frames came or went, or the debugger moved.
   void Changed() { View->Changed(); }
+  void Refresh() { View->Refresh(); }
   void Reset();
 
   TTimelineView *View;

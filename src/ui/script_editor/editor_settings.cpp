@@ -2,6 +2,7 @@
 // A section is only written once it holds something other than the defaults, so the settings
 // file of a user who never changed them keeps just the window settings.
 #include "ui/script_editor/script.h"
+#include "ui/script_editor/timeline.h"
 #include "ui/widgets/action_list.h"
 #include "ui/widgets/ini_file.h"
 #include "ui/widgets/ini_prop_storage.h"
@@ -35,6 +36,7 @@ void TScript::RestoreEditorSettings(const QString &IniPath) {
     if (auto FN = Ini.Read(cRecent, RecentKey(N)); FN && !FN->empty())
       RecentFiles.Add(QString::fromStdString(*FN));
   FillRecentMenu();
+  Timeline->Restore(Ini);
 }
 
 void TScript::SaveEditorSettings() {
@@ -51,5 +53,6 @@ void TScript::SaveEditorSettings() {
   if (!Paths.isEmpty() || Ini.Read(cRecent, RecentKey(0)))
     for (int N = 0; N < TRecentFiles::cMax; ++N)
       Ini.Write(cRecent, RecentKey(N), Paths.value(N).toStdString());
+  Timeline->Store(Ini);
   Ini.Save(Path, Error);
 }

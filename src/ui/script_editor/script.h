@@ -32,6 +32,7 @@ class TIniPropStorage;
 class TLiveOutputControl;
 class TProblemChecker;
 class TScriptHighlighter;
+class TTimeline;
 
 // The settings file, named like the executable with ".ini": beside the
 // executable when that folder can be written (a portable copy), else in the
@@ -111,6 +112,7 @@ public:
   QLabel *ProblemsPanel;
   THelpWindow *HelpWindow = nullptr;
   TRecentFiles RecentFiles;
+  TTimeline *Timeline;
 
   // States of the commands above; runs on every idle update, after ActionListUpdate.
   void EditActionsUpdate();

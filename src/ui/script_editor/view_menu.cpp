@@ -1,5 +1,6 @@
 // The View menu: what the editor shows beside the text.
 #include "ui/script_editor/script.h"
+#include "ui/script_editor/timeline.h"
 #include "ui/widgets/action_list.h"
 
 #include <QMenu>
@@ -20,4 +21,6 @@ void TScript::CreateViewMenu() {
   MenuView = menuBar()->addMenu("View");
   MenuView->menuAction()->setStatusTip("What the editor shows");
   MenuView->addActions({ActSyntaxColours, ActShowProblems});
+  Timeline = new TTimeline(ActionList, *this, ScriptEditor, this);
+  Timeline->AddMenuItem(MenuView);
 }

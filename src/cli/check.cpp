@@ -38,7 +38,7 @@ int Check(const TCheckOptions &O) {
 
 } // namespace
 
-void AddCheckCommand(CLI::App &Root, TCommand &Chosen) {
+void AddCheckCommand(CLI::App &Root, TRunner &Chosen) {
   auto O = std::make_shared<TCheckOptions>();
   CLI::App *Sub =
       Root.add_subcommand("check", "Report what the interpreter would silently pass over");

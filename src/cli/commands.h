@@ -7,14 +7,15 @@
 #include <iostream>
 #include <string>
 
-using TCommand = std::function<int()>;
+// What the chosen subcommand runs; it returns the exit status.
+using TRunner = std::function<int()>;
 
 constexpr int cExitUsage = 2;
 
-void AddTraceCommand(CLI::App &Root, TCommand &Chosen);
-void AddRunCommand(CLI::App &Root, TCommand &Chosen);
-void AddCheckCommand(CLI::App &Root, TCommand &Chosen);
-void AddRenderCommand(CLI::App &Root, TCommand &Chosen);
+void AddTraceCommand(CLI::App &Root, TRunner &Chosen);
+void AddRunCommand(CLI::App &Root, TRunner &Chosen);
+void AddCheckCommand(CLI::App &Root, TRunner &Chosen);
+void AddRenderCommand(CLI::App &Root, TRunner &Chosen);
 
 inline int Fail(const std::string &Message) {
   std::cerr << "zscript: " << Message << '\n';

@@ -33,8 +33,8 @@ void TCliHost::SelectStr(int32_t SN) {
   TScriptDebugger::SelectStr(SN);
 }
 
-void TCliHost::WaitDbg() {
-  if (OnFrame) OnFrame(LedFrame(*this));
+void TCliHost::WaitDbg(const TFrame &Frame) {
+  if (OnFrame) OnFrame(Frame);
 }
 
 bool LoadScript(const std::string &Path, TScriptLines &Lines, std::string &Error) {

@@ -6,7 +6,6 @@
 #include "engine/led.h"
 #include "scriptfile/scriptfile.h"
 
-#include <array>
 #include <functional>
 #include <set>
 #include <string>
@@ -17,8 +16,6 @@ public:
 
   TScriptLines Lines;
   int Caret = 1;
-  bool ReadOnly = false;
-  bool HideSelection = false;
   // 1-based number of the last line read, 0 when none; the caller resets it.
   mutable int LastRead = 0;
   // 1-based lines; the lines of a script file never move while it is traced.
@@ -28,8 +25,9 @@ public:
   std::string LineText(int Index) const override;
   int CaretRow() const override { return Caret; }
   void SetCaretRow(int Row) override;
-  void SetReadOnly(bool Value) override { ReadOnly = Value; }
-  void SetHideSelection(bool Hide) override { HideSelection = Hide; }
+  // Nothing edits the lines and nothing shows a selection.
+  void SetReadOnly(bool) override {}
+  void SetHideSelection(bool) override {}
   void RepaintNow() override {}
   void Invalidate() override {}
   bool IsBreakpoint(int Line) const override { return Breakpoints.count(Line) != 0; }
@@ -71,9 +69,9 @@ public:
 
 private:
   void UpdateDbg() override {}
-  void WaitDbg() override;
+  void WaitDbg(const TFrame &Frame) override;
   void SetVisible(bool) override {}
-  void ShowLeds(const TLedRow &) override {}
+  void ShowLeds(const TFrame &) override {}
 };
 
 // Reads a script file; on failure Error holds "cannot read 'PATH': reason".

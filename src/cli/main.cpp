@@ -10,7 +10,7 @@ int main(int argc, char **argv) try {
       "Exit status: 0 when done, 2 for a bad option or value, an unreadable file or a failed\n"
       "write; check and render add their own (see their help).\n");
   App.set_version_flag("--version", std::string("zscript ") + cVersion);
-  TCommand Chosen;
+  TRunner Chosen;
   AddTraceCommand(App, Chosen);
   AddRunCommand(App, Chosen);
   AddCheckCommand(App, Chosen);

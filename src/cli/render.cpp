@@ -116,7 +116,7 @@ int Render(const TRenderOptions &O) {
 
 } // namespace
 
-void AddRenderCommand(CLI::App &Root, TCommand &Chosen) {
+void AddRenderCommand(CLI::App &Root, TRunner &Chosen) {
   auto O = std::make_shared<TRenderOptions>();
   CLI::App *Sub = Root.add_subcommand("render", "Draw the frames of an auto-run as a PNG picture");
   Sub->add_option("-o,--output", O->Png, "PNG file to write")->type_name("OUT.png")->required();

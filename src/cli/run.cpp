@@ -98,7 +98,7 @@ int Run(const TRunOptions &O) {
 
 } // namespace
 
-void AddRunCommand(CLI::App &Root, TCommand &Chosen) {
+void AddRunCommand(CLI::App &Root, TRunner &Chosen) {
   auto O = std::make_shared<TRunOptions>();
   CLI::App *Sub = Root.add_subcommand("run", "Play a script as Run script does, frame by frame");
   Sub->add_option("--speed", O->Speed,

@@ -64,25 +64,25 @@ bool ParseActions(const std::string &List, std::vector<TTraceAction> &Out, std::
 
 // As the keys would: an action that is disabled at that moment does nothing.
 void Act(TCliHost &H, const TTraceAction &A) {
-  const bool Idle = H.DbgMode && !H.TimerEnabled();
+  const TEnabledActions Enabled = H.EnabledActions();
   switch (A.Kind) {
   case TActKind::Step:
-    if (Idle) H.ActDbgStepExecute();
+    if (Enabled.Step) H.ActDbgStepExecute();
     break;
   case TActKind::Back:
-    if (H.DbgMode && !H.History.Empty()) H.ActStepBackExecute();
+    if (Enabled.StepBack) H.ActStepBackExecute();
     break;
   case TActKind::Run:
-    if (Idle) H.ActAutoRunExecute();
+    if (Enabled.Run) H.ActAutoRunExecute();
     break;
   case TActKind::To:
-    if (!Idle) break;
+    if (!Enabled.RunTo) break;
     H.Editor.SetCaretRow(A.Line);
     H.ActRunToExecute();
     break;
   case TActKind::Break: H.Editor.ToggleBreakpoint(A.Line); break;
   case TActKind::Pause:
-    if (H.TimerEnabled()) H.ActDbgStopExecute();
+    if (Enabled.Pause) H.ActDbgStopExecute();
     break;
   case TActKind::Travel: H.Travel(uint64_t(A.Line)); break;
   }
@@ -217,7 +217,7 @@ Colours are six upper-case hex digits, RRGGBB.
 
 } // namespace
 
-void AddTraceCommand(CLI::App &Root, TCommand &Chosen) {
+void AddTraceCommand(CLI::App &Root, TRunner &Chosen) {
   auto O = std::make_shared<TTraceOptions>();
   CLI::App *Sub = Root.add_subcommand("trace", "Step through a script and print its state as JSON");
   Sub->add_flag("--auto", O->Auto, "Run script on the timer and record each tick");

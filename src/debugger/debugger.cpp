@@ -129,6 +129,19 @@ void TScriptDebugger::RunSpeedChange() {
   SetRunSpeed();
 }
 
+// Forward actions wait for an idle debug mode; Pause is for a running timer.
+TEnabledActions TScriptDebugger::EnabledActions() const {
+  const bool Running = Timer->Enabled();
+  const bool Idle = DbgMode && !Running;
+  const bool Steps = !History.Empty();
+  return {.Step = Idle,
+          .Run = Idle,
+          .RunTo = Idle,
+          .Pause = Running,
+          .StepBack = DbgMode && Steps,
+          .RunBack = Idle && Steps};
+}
+
 void ScriptEditorSpecialLineColors(int Line, int CurStr, int ToStr, bool &Special, TColor &FG,
                                    TColor &BG) {
   if (Line == CurStr) {

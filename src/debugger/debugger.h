@@ -9,6 +9,16 @@
 
 #include <vector>
 
+// Which of the debugger's actions may run now; a disabled action does nothing.
+struct TEnabledActions {
+  bool Step = false;
+  bool Run = false; // auto run
+  bool RunTo = false;
+  bool Pause = false;
+  bool StepBack = false;
+  bool RunBack = false;
+};
+
 class TScriptDebugger : public IScriptHost, public TScriptMachine {
 public:
   TScriptDebugger();
@@ -38,11 +48,12 @@ public:
   void RunSpeedChange();
 
   bool TimerEnabled() const { return Timer->Enabled(); }
+  TEnabledActions EnabledActions() const;
 
   // Stepping back. The history holds the steps and ticks of this debug mode.
   TDbgHistory History;
   // What the LED row shows, kept so that a step back can show it again.
-  TLedRow Leds{};
+  TFrame Leds{};
   // The timer steps back instead of forward.
   bool RunBack = false;
   // Off only in the timing programs, to measure what recording costs.
@@ -74,7 +85,7 @@ private:
   // The step being taken repeats a recorded one, and how that one was made.
   bool Replaying = false, ReplayTick = false;
   bool StepTick = false;
-  std::vector<TLedRow> StepFrames;
+  std::vector<TFrame> StepFrames;
 
   IDbgEditor *Editor = nullptr;
   IDbgTimer *Timer = nullptr;

@@ -6,9 +6,6 @@
 
 #include "engine/led.h"
 
-// The colours of the 32 LEDs, brightness applied.
-using TLedRow = TFrame;
-
 class IDbgEditor {
 public:
   virtual int LineCount() const = 0;
@@ -50,10 +47,11 @@ protected:
 class IDbgView {
 public:
   virtual void UpdateDbg() = 0;
-  virtual void WaitDbg() = 0;
+  // A frame pushed to the LED row, computed once by the debugger.
+  virtual void WaitDbg(const TFrame &Frame) = 0;
   virtual void SetVisible(bool Visible) = 0;
-  // Shows Leds on the LED row as they were at an earlier frame.
-  virtual void ShowLeds(const TLedRow &Leds) = 0;
+  // Shows Leds on the LED row as they were at an earlier frame; nothing is pushed.
+  virtual void ShowLeds(const TFrame &Leds) = 0;
 
 protected:
   ~IDbgView() = default;

@@ -83,7 +83,7 @@ bool TScriptDebugger::QueuesFrames() const {
 void TScriptDebugger::PushFrame() {
   Leds = LedFrame(*this);
   if (RecordHistory && !Replaying) StepFrames.push_back(Leds);
-  if (View) View->WaitDbg();
+  if (View) View->WaitDbg(Leds);
 }
 
 // Frames left pending by a step back over a tick show one per step, as the

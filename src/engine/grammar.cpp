@@ -18,41 +18,43 @@ public:
     const TWord *W = MatchWord(Str);
     if (!W) return Add(Tok.size(), TSpanKind::PassedOver), true;
     const TSpanKind Word = W->Loop ? TSpanKind::LoopWord : TSpanKind::Command;
+    const TLayout &L = LayoutOf(*W);
     size_t Used = W->Key.size();
     switch (W->Operands) {
     case TOperands::None: Add(Used, Word); break;
     case TOperands::Colour:
       Add(Used, Word);
-      if (ColourOk(Part(Tok, Used, 6))) Add(6, TSpanKind::Operand), Used += 6;
+      if (ColourOk(Operand(Tok, L))) Add(L.Width, TSpanKind::Operand), Used += L.Width;
       break;
     case TOperands::Byte:
       Add(Used, Word);
-      if (ByteOk(Part(Tok, Used, 2))) Add(2, TSpanKind::Operand), Used += 2;
+      if (ByteOk(Operand(Tok, L))) Add(L.Width, TSpanKind::Operand), Used += L.Width;
       break;
     case TOperands::VarByte: {
-      if (!IsHex(Tok[1])) return Add(Tok.size(), TSpanKind::PassedOver), true;
+      if (!IsHex(Tok[L.Digit])) return Add(Tok.size(), TSpanKind::PassedOver), true;
       Add(Used, Word);
-      const std::string_view Op = Part(Tok, Used, 2);
-      const bool ByZero =
-          (W->Command == TCommand::VDiv || W->Command == TCommand::VMod) && Op == "00";
-      if (ByteOk(Op) && !ByZero) Add(2, TSpanKind::Operand), Used += 2;
+      const std::string_view Op = Operand(Tok, L);
+      if (ByteOk(Op) && !DividesByZero(*W, Op)) Add(L.Width, TSpanKind::Operand), Used += L.Width;
       break;
     }
     case TOperands::LoopTest:
-      if (Str.size() < 3 || !IsHex(Str[2])) {
+      if (Str.size() <= L.Digit || !IsHex(Str[L.Digit])) {
         Add(Used, Word);
         Add(Str.size() - Used, TSpanKind::PassedOver);
         return false;
       }
-      Used = 3;
-      if (Tok.size() > 3 && cLoopConditions.find(Tok[3]) != std::string_view::npos) Used = 4;
+      Used = L.Digit + 1u;
+      if (Tok.size() > L.Condition &&
+          cLoopConditions.find(Tok[L.Condition]) != std::string_view::npos)
+        Used = L.Operand;
       Add(Used, Word);
-      if (Used == 4 && ByteOk(Part(Tok, 4, 2))) Add(2, TSpanKind::Operand), Used += 2;
+      if (Used == L.Operand && ByteOk(Operand(Tok, L)))
+        Add(L.Width, TSpanKind::Operand), Used += L.Width;
       break;
     case TOperands::PixelList:
       Add(Used, Word);
-      for (; ByteOk(Part(Tok, Used, 2)); Used += 2)
-        Add(2, TSpanKind::Operand);
+      for (size_t I = 0; ByteOk(Operand(Tok, L, I)); I++)
+        Add(L.Width, TSpanKind::Operand), Used += L.Width;
       break;
     }
     if (Tok.size() > Used) Add(Tok.size() - Used, TSpanKind::PassedOver);
@@ -72,17 +74,7 @@ private:
 
 std::vector<TSpan> ClassifyLine(std::string_view Line) {
   TClassifier C;
-  std::string_view Str = Line;
-  for (;;) {
-    TrimBlanks(Str);
-    if (Str.empty()) break;
-    size_t End = 0;
-    while (End < Str.size() && !IsSep(Str[End]))
-      End++;
-    if (!C.Token(Str, Str.substr(0, End), int(Str.data() - Line.data()))) break;
-    Str.remove_prefix(End);
-    while (!Str.empty() && IsSep(Str.front()))
-      Str.remove_prefix(1);
-  }
+  for (TTokenWalk Walk(Line); Walk.Next(); Walk.Skip())
+    if (!C.Token(Walk.Rest, Walk.Token(), int(Walk.Rest.data() - Line.data()))) break;
   return std::move(C.Spans);
 }

@@ -81,8 +81,12 @@ constexpr TByteForm ByteForm(std::string_view Two) {
 constexpr bool ByteOk(std::string_view Two) {
   return ByteForm(Two) != TByteForm::Invalid;
 }
+// Channel I of a colour operand: red, green, blue, a byte operand each.
+constexpr std::string_view Channel(std::string_view Six, size_t I) {
+  return Part(Six, 2 * I, 2);
+}
 constexpr bool ColourOk(std::string_view Six) {
-  return ByteOk(Part(Six, 0, 2)) && ByteOk(Part(Six, 2, 2)) && ByteOk(Part(Six, 4, 2));
+  return ByteOk(Channel(Six, 0)) && ByteOk(Channel(Six, 1)) && ByteOk(Channel(Six, 2));
 }
 
 enum class TCommand : uint8_t {
@@ -155,6 +159,92 @@ inline constexpr std::array<TWord, 22> cWordTable = {{
 
 // The conditions of the LV form that compares: LV0=05, LV0>05, LV0<05, LV0!05.
 constexpr std::string_view cLoopConditions = "=><!";
+
+// Where the parts of a command sit, counted from its first byte.
+struct TLayout {
+  uint8_t Digit = 0;     // the variable digit; 0 when the command has none
+  uint8_t Condition = 0; // an optional condition character; 0 when there is none
+  uint8_t Operand = 3;   // the first operand; the next ones of a list follow without a gap
+  uint8_t Width = 0;     // bytes of one operand; 0 when the command reads none
+};
+
+// Indexed by TOperands.
+inline constexpr std::array<TLayout, 6> cLayouts = {{
+    {0, 0, 3, 0}, // None
+    {0, 0, 3, 6}, // Colour
+    {0, 0, 3, 2}, // Byte
+    {1, 0, 3, 2}, // VarByte
+    {2, 3, 4, 2}, // LoopTest
+    {0, 0, 3, 2}, // PixelList
+}};
+
+constexpr const TLayout &LayoutOf(const TWord &W) {
+  return cLayouts[size_t(W.Operands)];
+}
+
+// Operand I of a command that Str begins with; shorter or empty where Str ends.
+constexpr std::string_view Operand(std::string_view Str, const TLayout &L, size_t I = 0) {
+  return Part(Str, L.Operand + I * L.Width, L.Width);
+}
+
+// A division or remainder by the literal 00 is left undone.
+constexpr bool DividesByZero(const TWord &W, std::string_view Op) {
+  const TByteOperand B = ReadByte(Op);
+  return (W.Command == TCommand::VDiv || W.Command == TCommand::VMod) &&
+         B.Form == TByteForm::Literal && B.Value == 0;
+}
+
+constexpr const TWord &WordOf(TCommand C) {
+  for (const TWord &W : cWordTable)
+    if (W.Command == C) return W;
+  return cWordTable[0];
+}
+
+// The 1-based position in its line where the loop of the RPT that Str begins with
+// resumes: RPT's last letter, which matches no command; 0, the next line, when
+// nothing follows RPT. Counted is what the walk had counted before RPT.
+constexpr int64_t LoopResume(std::string_view Str, int64_t Counted) {
+  constexpr size_t cKey = WordOf(TCommand::RPT).Key.size();
+  return Str.size() > cKey ? Counted + int64_t(cKey) : 0;
+}
+
+// A line resumed at a loop's position runs at most this many bytes from there.
+constexpr size_t cResumedBytes = 255;
+
+// The walk over a line's tokens as the interpreter makes it: blanks are trimmed at
+// both ends of what is left before each token, a token ends at a separator, and the
+// separators after it are passed.
+class TTokenWalk {
+public:
+  explicit TTokenWalk(std::string_view Line) : Rest(Line) {}
+
+  // Trims the blanks before the next token; false when none is left.
+  bool Next() {
+    TrimBlanks(Rest);
+    return !Rest.empty();
+  }
+  // The current token: what is left up to its first separator.
+  std::string_view Token() const {
+    size_t End = 0;
+    while (End < Rest.size() && !IsSep(Rest[End]))
+      End++;
+    return Rest.substr(0, End);
+  }
+  // Passes the current token and the separators after it.
+  // Counts in a local: a byte read could alias the members and reload them each time.
+  void Skip() {
+    size_t N = 0;
+    while (N < Rest.size() && !IsSep(Rest[N]))
+      N++;
+    while (N < Rest.size() && IsSep(Rest[N]))
+      N++;
+    Rest.remove_prefix(N);
+    Counted += int64_t(N);
+  }
+
+  std::string_view Rest; // the line from the current token on
+  int64_t Counted = 0;   // bytes Skip has passed; the trims count none
+};
 
 namespace grammar_detail {
 // The first bytes of a text as one number, byte I in bits 8I..8I+7, zero past its end.

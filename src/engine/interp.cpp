@@ -6,28 +6,21 @@
 
 void TScriptMachine::ExecCmd(const std::string &S) {
   std::string_view Str = S;
-  int64_t PO = 0; // grows by the line length on every in-place restart
   int Restarts = 0;
   if (CurPos != 0) {
     size_t Start = CurPos > 0 ? size_t(CurPos) - 1 : 0;
-    Str = Start < S.size() ? std::string_view(S).substr(Start, 255) : std::string_view{};
+    Str = Part(S, Start, cResumedBytes);
     CurPos = 0;
   }
-  for (;;) {
-    TrimBlanks(Str);
-    if (Str.empty()) return;
+  // Counted grows by the line length on every in-place restart.
+  for (TTokenWalk Walk(Str); Walk.Next(); Walk.Skip()) {
     bool GoOn = true;
     try {
-      GoOn = ExecToken(Str, PO, S, Restarts);
+      GoOn = ExecToken(Walk.Rest, Walk.Counted, S, Restarts);
     } catch (...) {
       // A failing command is skipped like any other; what it did stays done.
     }
     if (!GoOn) return;
-    while (!Str.empty() && !IsSep(Str.front()))
-      Str.remove_prefix(1), PO++;
-    while (!Str.empty() && IsSep(Str.front()))
-      Str.remove_prefix(1), PO++;
-    if (Str.empty()) return;
   }
 }
 
@@ -36,28 +29,29 @@ bool TScriptMachine::ExecToken(std::string_view &Str, int64_t PO, const std::str
                                int &Restarts) {
   const TWord *W = MatchWord(Str);
   if (!W) return true;
+  const TLayout &L = LayoutOf(*W);
   switch (W->Command) {
   case TCommand::PC:
-    if (int32_t C = GetColor(Part(Str, 3)); C >= 0) CurColor = C;
+    if (int32_t C = GetColor(Operand(Str, L)); C >= 0) CurColor = C;
     break;
   case TCommand::GC:
-    if (int32_t C = GetColor(Part(Str, 3)); C >= 0)
+    if (int32_t C = GetColor(Operand(Str, L)); C >= 0)
       for (TPixel &P : Pixel)
         P.Color = C;
     break;
   case TCommand::GF:
-    if (int32_t V = GetByte(Part(Str, 3)); V >= 0)
+    if (int32_t V = GetByte(Operand(Str, L)); V >= 0)
       for (TPixel &P : Pixel)
         P.Fade = V;
     break;
   case TCommand::PF:
-    if (int32_t V = GetByte(Part(Str, 3)); V >= 0) CurFade = V;
+    if (int32_t V = GetByte(Operand(Str, L)); V >= 0) CurFade = V;
     break;
   case TCommand::PB:
-    if (int32_t V = GetByte(Part(Str, 3)); V >= 0) CurBright = V;
+    if (int32_t V = GetByte(Operand(Str, L)); V >= 0) CurBright = V;
     break;
   case TCommand::GB:
-    if (int32_t V = GetByte(Part(Str, 3)); V >= 0)
+    if (int32_t V = GetByte(Operand(Str, L)); V >= 0)
       for (TPixel &P : Pixel)
         P.Bright = V;
     break;
@@ -67,8 +61,8 @@ bool TScriptMachine::ExecToken(std::string_view &Str, int64_t PO, const std::str
   case TCommand::VMul:
   case TCommand::VDiv:
   case TCommand::VMod: {
-    int32_t N = GetNum(Str[1]);
-    int32_t V = GetByte(Part(Str, 3));
+    int32_t N = GetNum(Str[L.Digit]);
+    int32_t V = GetByte(Operand(Str, L));
     if (N < 0 || V < 0) return true;
     int32_t &X = CurV[N];
     switch (W->Command) {
@@ -92,9 +86,8 @@ bool TScriptMachine::ExecToken(std::string_view &Str, int64_t PO, const std::str
     break;
   case TCommand::REV: Rev = !Rev; break;
   case TCommand::RPT:
-    // The loop resumes at RPT's last letter, which matches no command.
-    if (Str.size() > 3)
-      PushStack(CurStr - 1, int32_t(std::min<int64_t>(PO + 3, INT32_MAX)));
+    if (const int64_t Resume = LoopResume(Str, PO))
+      PushStack(CurStr - 1, int32_t(std::min<int64_t>(Resume, INT32_MAX)));
     else
       PushStack(CurStr, 0);
     break;
@@ -103,11 +96,11 @@ bool TScriptMachine::ExecToken(std::string_view &Str, int64_t PO, const std::str
     Host.SelectStr(1);
     break;
   case TCommand::LV: {
-    int32_t Value = GetByte(Part(Str, 4));
-    int32_t N = GetNum(Str.size() > 2 ? Str[2] : '\0');
+    int32_t Value = GetByte(Operand(Str, L));
+    int32_t N = GetNum(Str.size() > L.Digit ? Str[L.Digit] : '\0');
     if (N < 0) return false;
     int32_t &X = CurV[N];
-    char Cond = Str.size() > 3 ? Str[3] : '\0';
+    char Cond = Str.size() > L.Condition ? Str[L.Condition] : '\0';
     bool Again;
     switch (Cond) {
     case '=': Again = X == Value; break;
@@ -126,19 +119,19 @@ bool TScriptMachine::ExecToken(std::string_view &Str, int64_t PO, const std::str
   }
   case TCommand::INF: LoopBack(Str, S, Restarts); break;
   case TCommand::WT:
-    if (int32_t V = GetByte(Part(Str, 3)); V >= 0) Host.Wait(V);
+    if (int32_t V = GetByte(Operand(Str, L)); V >= 0) Host.Wait(V);
     break;
   case TCommand::PNT: Host.Wait(1); break;
   case TCommand::PM: {
-    size_t I = 3;
-    for (int32_t D = GetByte(Part(Str, I, 2)); D >= 0; D = GetByte(Part(Str, I, 2))) {
+    for (size_t I = 0;; I++) {
+      const int32_t D = GetByte(Operand(Str, L, I));
+      if (D < 0) break;
       if (D <= 31) {
         TPixel &P = Pixel[Rev ? 31 - D : D];
         P.Fade = CurFade;
         P.Bright = CurBright;
         P.Color = CurColor;
       }
-      I += 2;
     }
     break;
   }

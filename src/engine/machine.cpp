@@ -54,9 +54,8 @@ int32_t SatSub1(int32_t X, int32_t Y) {
   return R < 0 ? 0 : R;
 }
 
-// Slot 4 is never written: at most four entries are held.
 void TScriptMachine::PushStack(int32_t AStr, int32_t APos) {
-  if (StackHead >= 4) return;
+  if (StackHead >= cStackHolds) return;
   Stack[StackHead] = {AStr, APos};
   StackHead++;
 }

@@ -9,6 +9,8 @@
 constexpr int cTotalVar = 16;
 constexpr int cTotalPix = 32;
 constexpr int cStackDepth = 5;
+// The entries PushStack keeps: the last slot is never written.
+constexpr int cStackHolds = cStackDepth - 1;
 // An in-place loop restart can repeat without end; a line gives up after this many.
 constexpr int cMaxInPlaceRestarts = 4096;
 

@@ -20,9 +20,9 @@ int32_t TScriptMachine::GetByte(std::string_view Cmd) {
 
 // All three channels are drawn, red first, before any is tested.
 int32_t TScriptMachine::GetColor(std::string_view Cmd) {
-  int32_t R = GetByte(Part(Cmd, 0, 2));
-  int32_t G = GetByte(Part(Cmd, 2, 2));
-  int32_t B = GetByte(Part(Cmd, 4, 2));
+  int32_t R = GetByte(Channel(Cmd, 0));
+  int32_t G = GetByte(Channel(Cmd, 1));
+  int32_t B = GetByte(Channel(Cmd, 2));
   if (R < 0 || G < 0 || B < 0) return -1;
   return R | G << 8 | B << 16;
 }

@@ -3,6 +3,7 @@
 #include "lint/lint.h"
 
 #include "engine/grammar.h"
+#include "engine/machine.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,12 +14,10 @@ char At(std::string_view Str, size_t Pos) {
   return Pos < Str.size() ? Str[Pos] : '\0';
 }
 
-bool IsLiteral(std::string_view Two) {
-  return Two.size() == 2 && ByteForm(Two) == TByteForm::Literal;
-}
-
+// A literal operand's value, -1 for any other form.
 int Literal(std::string_view Two) {
-  return HexValue(Two[0]) * 16 + HexValue(Two[1]);
+  const TByteOperand B = ReadByte(Two);
+  return B.Form == TByteForm::Literal ? B.Value : -1;
 }
 
 std::string Quote(std::string_view Text) {
@@ -54,35 +53,35 @@ TVerdict Judge(std::string_view Str, std::string_view Tok) {
     V.Problem = std::move(Why);
     V.Inert = true;
   };
+  const TLayout &L = LayoutOf(*W);
+  const size_t End = L.Operand + L.Width; // where a command of one operand ends
   V.Kind = TKind::Plain;
-  V.Name = std::string(Tok.substr(0, 3));
+  V.Name = std::string(Tok.substr(0, W->Key.size()));
   switch (W->Operands) {
   case TOperands::Colour:
-    V.Used = 9;
-    if (!ColourOk(Part(Tok, 3, 6)))
-      Inert(V.Name + " does nothing: invalid colour " + Quote(Part(Tok, 3, 6)));
+    V.Used = End;
+    if (!ColourOk(Operand(Tok, L)))
+      Inert(V.Name + " does nothing: invalid colour " + Quote(Operand(Tok, L)));
     break;
   case TOperands::Byte:
-    V.Used = 5;
-    if (!ByteOk(Part(Tok, 3, 2)))
-      Inert(V.Name + " does nothing: invalid byte " + Quote(Part(Tok, 3, 2)));
+    V.Used = End;
+    if (!ByteOk(Operand(Tok, L)))
+      Inert(V.Name + " does nothing: invalid byte " + Quote(Operand(Tok, L)));
     break;
   case TOperands::VarByte: {
-    V.Used = 5;
-    V.Name = std::string(Str.substr(0, 3));
-    std::string_view Op = Part(Str, 3, 2);
-    if (!IsHex(Str[1]))
-      Inert(Quote(Str.substr(0, 3)) + " does nothing: invalid variable digit " +
-            Quote(Str.substr(1, 1)));
+    V.Used = End;
+    std::string_view Op = Operand(Str, L);
+    if (!IsHex(Str[L.Digit]))
+      Inert(Quote(Str.substr(0, W->Key.size())) + " does nothing: invalid variable digit " +
+            Quote(Str.substr(L.Digit, 1)));
     else if (!ByteOk(Op))
-      Inert(V.Name + " does nothing: invalid byte " + Quote(Part(Tok, 3, 2)));
-    else if ((W->Command == TCommand::VDiv || W->Command == TCommand::VMod) && IsLiteral(Op) &&
-             Literal(Op) == 0)
+      Inert(V.Name + " does nothing: invalid byte " + Quote(Operand(Tok, L)));
+    else if (DividesByZero(*W, Op))
       Inert(V.Name + std::string(Op) + " does nothing: division by zero");
     break;
   }
   case TOperands::None:
-    V.Used = 3;
+    V.Used = W->Key.size();
     switch (W->Command) {
     case TCommand::CLR: V.Kind = TKind::Clear; break;
     case TCommand::RPT: V.Kind = TKind::Rpt; break;
@@ -92,32 +91,34 @@ TVerdict Judge(std::string_view Str, std::string_view Tok) {
     }
     break;
   case TOperands::LoopTest: {
-    char Digit = At(Str, 2), Cond = At(Str, 3);
+    char Digit = At(Str, L.Digit), Cond = At(Str, L.Condition);
     if (!IsHex(Digit)) {
       V.Kind = TKind::Abandon;
-      V.Problem = "LV has no variable digit (it reads " + Quote(Part(Str, 2, 1)) +
+      V.Problem = "LV has no variable digit (it reads " + Quote(Part(Str, L.Digit, 1)) +
                   "): the rest of the line is abandoned and no loop is closed";
       return V;
     }
     V.Kind = TKind::Close;
-    V.Name = std::string(Str.substr(0, 3));
-    V.Used = 3;
+    V.Used = L.Digit + 1u;
+    V.Name = std::string(Str.substr(0, V.Used));
     if (cLoopConditions.find(Cond) != std::string_view::npos) {
-      V.Used = 6;
+      V.Used = End;
       V.Name += Cond;
-      if (!ByteOk(Part(Str, 4, 2)))
-        V.Problem = V.Name + " compares with -1 (invalid value " + Quote(Part(Tok, 4, 2)) +
+      if (!ByteOk(Operand(Str, L)))
+        V.Problem = V.Name + " compares with -1 (invalid value " + Quote(Operand(Tok, L)) +
                     "), so it " + (Cond == '>' || Cond == '!' ? "always" : "never") + " loops back";
     }
     break;
   }
   case TOperands::PixelList: {
     std::string Passed;
-    for (V.Used = 3; ByteOk(Part(Tok, V.Used, 2)); V.Used += 2)
-      if (std::string_view D = Part(Tok, V.Used, 2); IsLiteral(D) && Literal(D) > 31)
+    size_t Count = 0;
+    for (; ByteOk(Operand(Tok, L, Count)); Count++)
+      if (std::string_view D = Operand(Tok, L, Count); Literal(D) > 31)
         Passed += (Passed.empty() ? " " : ", ") + std::string(D);
-    if (V.Used == 3)
-      Inert("PM= paints nothing: invalid pixel number " + Quote(Part(Tok, 3, 2)));
+    V.Used = L.Operand + Count * L.Width;
+    if (Count == 0)
+      Inert("PM= paints nothing: invalid pixel number " + Quote(Operand(Tok, L)));
     else if (!Passed.empty())
       V.Problem = "PM= passes over pixel" + Passed + " (pixels are 00..1F)";
     break;
@@ -139,12 +140,10 @@ std::string Upper(std::string_view Text) {
 }
 
 // Whether a line holds a token that would close a loop.
-bool HoldsClose(std::string_view Str) {
-  for (TrimBlanks(Str); !Str.empty(); TrimBlanks(Str)) {
-    const TWord *W = MatchWord(Str);
+bool HoldsClose(std::string_view Line) {
+  for (TTokenWalk Walk(Line); Walk.Next(); Walk.Skip()) {
+    const TWord *W = MatchWord(Walk.Rest);
     if (W && W->Loop && W->Command != TCommand::RPT) return true;
-    while (!Str.empty() && !IsSep(Str.front()))
-      Str.remove_prefix(1);
   }
   return false;
 }
@@ -157,19 +156,12 @@ public:
     EndLine();
     LineNo = Number;
     LineLoop = {};
-    std::string_view Str = S, Prev;
-    int PO = 0;
-    for (;;) {
-      TrimBlanks(Str);
-      if (Str.empty()) return;
-      size_t Off = size_t(Str.data() - S.data());
-      std::string_view Tok = Str.substr(0, std::min(Str.size(), Str.find_first_of(" \t\r\n")));
-      if (!Token(S, Str, Tok, Off, PO, Prev)) return;
+    std::string_view Prev;
+    for (TTokenWalk Walk(S); Walk.Next(); Walk.Skip()) {
+      const size_t Off = size_t(Walk.Rest.data() - S.data());
+      const std::string_view Tok = Walk.Token();
+      if (!Token(S, Walk.Rest, Tok, Off, int(Walk.Counted), Prev)) return;
       Prev = Tok;
-      while (!Str.empty() && !IsSep(Str.front()))
-        Str.remove_prefix(1), PO++;
-      while (!Str.empty() && IsSep(Str.front()))
-        Str.remove_prefix(1), PO++;
     }
   }
 
@@ -213,7 +205,7 @@ private:
       Here(Quote(Tok.substr(V.Used)) +
            " after RPT does nothing itself, but RPT is then not the last token of its line: its "
            "loop starts at column " +
-           std::to_string(PO + 3) + " of this line instead of the next line");
+           std::to_string(LoopResume(Str, PO)) + " of this line instead of the next line");
     else if (!V.Inert && Tok.size() > V.Used)
       Here(Quote(Tok.substr(V.Used)) + " after " + std::string(Tok.substr(0, V.Used)) +
            " is ignored");
@@ -248,11 +240,11 @@ private:
   }
 
   void Push(const std::string &S, std::string_view Str, size_t Off, int PO) {
-    if (Open.size() >= 4)
+    if (Open.size() >= size_t(cStackHolds))
       return Warn(LineNo, Off + 1,
                   "RPT is not recorded: four loops are open, all the loop stack holds, so the "
                   "LVs after it pair with the loops around it");
-    int Resume = Str.size() > 3 ? PO + 3 : 0;
+    int Resume = int(LoopResume(Str, PO));
     // A call resumed at an earlier loop's position counts nothing before that position.
     if (Resume && LineLoop.Resume) {
       Warn(LineNo, Off + 1,
@@ -285,11 +277,11 @@ private:
          std::to_string(O.Uncounted) +
          " bytes trimmed before it are not counted): each repetition runs RPT again and opens "
          "one more loop");
-    size_t End = size_t(O.Resume) - 1 + 255;
+    size_t End = size_t(O.Resume) - 1 + cResumedBytes;
     std::string_view Cut = Part(*O.S, End, std::string::npos);
     if (std::any_of(Cut.begin(), Cut.end(), [](char C) { return !IsBlank(C); }))
-      At("the line is " + std::to_string(O.S->size()) +
-         " bytes and a resumed line runs only 255 of them: when the loop resumes at column " +
+      At("the line is " + std::to_string(O.S->size()) + " bytes and a resumed line runs only " +
+         std::to_string(cResumedBytes) + " of them: when the loop resumes at column " +
          std::to_string(O.Resume) + ", columns " + std::to_string(End + 1) + " on are cut");
   }
 
@@ -307,7 +299,7 @@ private:
 
 } // namespace
 
-std::vector<TWarning> LintScript(const TScriptLines &Lines) {
+std::vector<TWarning> LintScript(const std::vector<std::string> &Lines) {
   TLinter L;
   int Count = int(Lines.size());
   for (int I = 0; I + 1 < Count; I++)

@@ -1,8 +1,6 @@
 // What the interpreter silently passes over in a script, found without running it.
 #pragma once
 
-#include "scriptfile/scriptfile.h"
-
 #include <string>
 #include <vector>
 
@@ -14,4 +12,4 @@ struct TWarning {
 };
 
 // Sorted by position; warnings at one position keep the order they were found in.
-std::vector<TWarning> LintScript(const TScriptLines &Lines);
+std::vector<TWarning> LintScript(const std::vector<std::string> &Lines);

@@ -46,7 +46,7 @@ TEST_F(WatchForm, WaitDbgScalesEachColourByItsBrightness) {
                         {0x123456, 0, 0x000000}};
   for (int I = 0; I < 4; I++)
     Machine.Pixel[I] = {Cases[I].Bright, 0, Cases[I].Color};
-  Form.WaitDbg();
+  Form.WaitDbg(LedFrame(Machine));
   for (int I = 0; I < 4; I++)
     EXPECT_EQ(Led(I)->OffColor(), Rgb(Cases[I].Shown)) << I;
 }
@@ -55,7 +55,7 @@ TEST_F(WatchForm, LedIShowsPixelIWhateverTheReverseFlag) {
   Machine.Rev = true;
   for (int I = 0; I < cTotalPix; I++)
     Machine.Pixel[I] = {256, 0, I};
-  Form.WaitDbg();
+  Form.WaitDbg(LedFrame(Machine));
   for (int I = 0; I < cTotalPix; I++)
     EXPECT_EQ(Led(I)->OffColor(), QColor(I, 0, 0)) << I;
 }
@@ -69,7 +69,7 @@ TEST_F(WatchForm, LedRowStartsBlackAndOnlyWaitDbgChangesIt) {
 
 TEST_F(WatchForm, DarkPixelShowsBlackLedWhileTheGridShowsItsColour) {
   Machine.Pixel[3] = {0, 0, 0x00FF00};
-  Form.WaitDbg();
+  Form.WaitDbg(LedFrame(Machine));
   EXPECT_EQ(Led(3)->OffColor(), QColor(Qt::black));
 
   const QImage Image = Render(*Form.Pix);
@@ -218,7 +218,7 @@ TEST_F(WatchForm, LedsStandInChildOrderWithTheirIndexAsTag) {
 TEST_F(WatchForm, AForeignChildDoesNotShiftTheLeds) {
   delete Led(2);
   Machine.Pixel[3] = {256, 0, 0x0000FF};
-  Form.WaitDbg();
+  Form.WaitDbg(LedFrame(Machine));
   EXPECT_EQ(Led(2)->Tag(), 3);
   EXPECT_EQ(Led(2)->OffColor(), QColor(Qt::black));
 }

@@ -67,12 +67,16 @@ public:
   std::vector<TPixels> Frames;
   std::vector<TPixels> Refreshes;
   bool Visible = false;
-  std::vector<TLedRow> Shown; // every LED row shown again by a step back
+  std::vector<TFrame> Pushed; // the frame handed with each push
+  std::vector<TFrame> Shown;  // every LED row shown again by a step back
 
   void UpdateDbg() override { Refreshes.push_back(Copy()); }
-  void WaitDbg() override { Frames.push_back(Copy()); }
+  void WaitDbg(const TFrame &Frame) override {
+    Frames.push_back(Copy());
+    Pushed.push_back(Frame);
+  }
   void SetVisible(bool On) override { Visible = On; }
-  void ShowLeds(const TLedRow &Leds) override { Shown.push_back(Leds); }
+  void ShowLeds(const TFrame &Leds) override { Shown.push_back(Leds); }
 
 private:
   TPixels Copy() const {

@@ -27,6 +27,15 @@ struct DebuggerTest : ::testing::Test {
       B.push_back(F[0].Bright);
     return B;
   }
+  // Each frame handed to the view is the LED row of the pixels at its push.
+  bool PushedFramesMatchPixels() const {
+    if (View.Pushed.size() != View.Frames.size()) return false;
+    for (size_t F = 0; F < View.Frames.size(); F++)
+      for (int I = 0; I < cTotalPix; I++)
+        if (View.Pushed[F][I] != AddBright(View.Frames[F][I].Color, View.Frames[F][I].Bright))
+          return false;
+    return true;
+  }
   void Ticks(int N) {
     for (int I = 0; I < N; I++)
       D.RunTimerTimer();

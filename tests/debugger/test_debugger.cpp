@@ -47,9 +47,11 @@ TEST_F(DebuggerTest, SingleStepPushesOnceAndFadesAtOnce) {
     D.Pixel[0] = {100, 1, 0xFF};
     D.CurBright = 50, D.CurFade = 1;
     View.Frames.clear();
+    View.Pushed.clear();
     Start({C.Line, "X", "Y"});
     D.ActDbgStepExecute();
     EXPECT_EQ(FrameBrights(), C.StepFrames) << C.Line;
+    EXPECT_TRUE(PushedFramesMatchPixels()) << C.Line;
     EXPECT_EQ(D.Pixel[0].Bright, C.StepBright) << C.Line;
     EXPECT_EQ(View.Refreshes.back()[0].Bright, C.StepBright) << C.Line;
     EXPECT_EQ(Editor.Caret, 2) << C.Line;
@@ -63,6 +65,7 @@ TEST_F(DebuggerTest, AutoRunShowsOneFramePerTick) {
     D.CurBright = 50, D.CurFade = 1;
     D.CurV[0] = 0;
     View.Frames.clear();
+    View.Pushed.clear();
     Start({C.Line, "V0=07", "X", "Y"});
     D.ActAutoRunExecute();
     ASSERT_TRUE(Timer.On);
@@ -71,6 +74,7 @@ TEST_F(DebuggerTest, AutoRunShowsOneFramePerTick) {
     EXPECT_EQ(D.TimerWait, int(C.RunFrames.size())) << C.Line;
     Ticks(int(C.RunFrames.size()));
     EXPECT_EQ(FrameBrights(), C.RunFrames) << C.Line;
+    EXPECT_TRUE(PushedFramesMatchPixels()) << C.Line;
     EXPECT_EQ(D.CurV[0], 0) << C.Line;
     D.RunTimerTimer();
     EXPECT_EQ(D.CurV[0], 7) << C.Line;

@@ -44,7 +44,7 @@ TEST_F(DebuggerTest, StepBackRestoresTheStateBeforeEveryKindOfStep) {
       Ticks(C.Ticks);
     }
     const TDbgState Before = D.SaveState();
-    const TLedRow Leds = D.Leds;
+    const TFrame Leds = D.Leds;
     const size_t Steps = D.History.Steps();
     if (C.Kind == TKind::Step)
       D.ActDbgStepExecute();

@@ -2,21 +2,15 @@
 
 namespace {
 
-// The LED rows of the pushes the view saw from the I-th on.
-std::vector<TLedRow> RowsFrom(const TFakeView &View, size_t I) {
-  std::vector<TLedRow> Rows;
-  for (; I < View.Frames.size(); I++) {
-    TLedRow &R = Rows.emplace_back();
-    for (int L = 0; L < cTotalPix; L++)
-      R[size_t(L)] = AddBright(View.Frames[I][size_t(L)].Color, View.Frames[I][size_t(L)].Bright);
-  }
-  return Rows;
+// The frames the view was handed from the I-th push on.
+std::vector<TFrame> RowsFrom(const TFakeView &View, size_t I) {
+  return {View.Pushed.begin() + std::ptrdiff_t(I), View.Pushed.end()};
 }
 
 // A run with waits, random draws and a jump: each tick's state, record by record.
 struct TravelTest : DebuggerTest {
   std::vector<TDbgState> States;
-  std::vector<std::vector<TLedRow>> Pushed; // the frames each record pushed
+  std::vector<std::vector<TFrame>> Pushed; // the frames each record pushed
 
   void RecordRun(int Ticks) {
     Start({"CLR PF=10", "V0=RD PC=RDRDRD PM=V0 WT=02", "PB=RP PM=RP PNT", "RST", "X"});
@@ -25,7 +19,7 @@ struct TravelTest : DebuggerTest {
     Pushed = {{}};
     D.ActAutoRunExecute();
     for (int I = 0; I < Ticks; I++) {
-      const size_t Frames = View.Frames.size();
+      const size_t Frames = View.Pushed.size();
       D.RunTimerTimer();
       States.push_back(D.SaveState());
       Pushed.push_back(RowsFrom(View, Frames));
@@ -58,7 +52,7 @@ TEST_F(TravelTest, StepsAfterTravelRepeatTheRecordedFuture) {
   RecordRun(40);
   ASSERT_TRUE(D.Travel(9));
   for (size_t N = 10; N <= 40; N++) {
-    const size_t Frames = View.Frames.size();
+    const size_t Frames = View.Pushed.size();
     D.ActDbgStepExecute();
     ASSERT_EQ(D.SaveState(), States[N]) << N;
     EXPECT_EQ(RowsFrom(View, Frames), Pushed[N]) << N;

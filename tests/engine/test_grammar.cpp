@@ -45,6 +45,27 @@ TEST(Grammar, ByteForms) {
     EXPECT_EQ(ByteForm(Text), Form) << Text;
 }
 
+// Each token as TOKEN@OFFSET/COUNTED: the trims at a token's start are not counted.
+TEST(Grammar, TokenWalkCountsWhatItSkipsButNotWhatItTrims) {
+  const std::pair<const char *, const char *> Cases[] = {
+      {"PNT CLR", "PNT@0/0 CLR@4/4 "},
+      {"  PNT\tCLR  ", "PNT@2/0 CLR@6/4 "},
+      {"PNT \x01 CLR", "PNT@0/0 CLR@6/4 "},
+      {"\x01X\x01Y", "X\x01Y@1/0 "},
+      {"RPT\r\nLV0", "RPT@0/0 LV0@5/5 "},
+      {"", ""},
+      {" \x02\t", ""},
+  };
+  for (auto [Line, Expected] : Cases) {
+    const std::string_view Text = Line;
+    std::string Got;
+    for (TTokenWalk Walk(Text); Walk.Next(); Walk.Skip())
+      Got += std::string(Walk.Token()) + "@" + std::to_string(Walk.Rest.data() - Text.data()) +
+             "/" + std::to_string(Walk.Counted) + " ";
+    EXPECT_EQ(Got, Expected) << Line;
+  }
+}
+
 // C command word, L loop word, O operand, x passed over, '.' in no span.
 std::string Picture(std::string_view Line) {
   std::string P(Line.size(), '.');

@@ -13,8 +13,19 @@ struct TCase {
   const char *Says; // part of the message
 };
 
-TScriptLines Lines(const std::string &Text) {
-  TScriptLines L = ParseScript(Text);
+// The lines of Text split at '\n'; a final break adds no line.
+std::vector<std::string> Split(const std::string &Text) {
+  std::vector<std::string> L;
+  for (size_t Start = 0; Start < Text.size();) {
+    const size_t End = std::min(Text.find('\n', Start), Text.size());
+    L.push_back(Text.substr(Start, End - Start));
+    Start = End + 1;
+  }
+  return L;
+}
+
+std::vector<std::string> Lines(const std::string &Text) {
+  std::vector<std::string> L = Split(Text);
   L.push_back("");
   return L;
 }
@@ -117,14 +128,14 @@ TEST(LintTest, LoneLvClaimsLineZeroOnlyWhenNoEntryCanBeLeft) {
 }
 
 TEST(LintTest, TheLastLineIsNeverExecuted) {
-  auto Ws = LintScript(ParseScript("RPT\nPNT\n  INF\n"));
+  auto Ws = LintScript(Split("RPT\nPNT\n  INF\n"));
   ASSERT_EQ(Ws.size(), 2u) << Show(Ws);
   EXPECT_EQ(Ws[0].Line, 1);
   EXPECT_EQ(Ws[0].Message, "RPT has no LV or INF after it (the one on the last line never runs)");
   EXPECT_EQ(Ws[1].Line, 3);
   EXPECT_EQ(Ws[1].Column, 3);
   EXPECT_NE(Ws[1].Message.find("never executed"), std::string::npos);
-  EXPECT_EQ(Show(LintScript(ParseScript("PNT\n \t\n"))), "");
+  EXPECT_EQ(Show(LintScript(Split("PNT\n \t\n"))), "");
 }
 
 TEST(LintTest, AResumedLongLineIsCutAt255Bytes) {
@@ -153,7 +164,7 @@ TEST(LintTest, AFindingCoversItsToken) {
   EXPECT_EQ(std::pair(Ws[0].Column, Ws[0].Length), std::pair(5, 7)) << Ws[0].Message;
   EXPECT_EQ(std::pair(Ws[1].Column, Ws[1].Length), std::pair(13, 5)) << Ws[1].Message;
   EXPECT_EQ(std::pair(Ws[2].Column, Ws[2].Length), std::pair(5, 3)) << Ws[2].Message;
-  auto Last = LintScript(ParseScript("PNT\n  WT=01 PNT \t"));
+  auto Last = LintScript(Split("PNT\n  WT=01 PNT \t"));
   ASSERT_EQ(Last.size(), 1u) << Show(Last);
   EXPECT_EQ(std::pair(Last[0].Column, Last[0].Length), std::pair(3, 9));
 }

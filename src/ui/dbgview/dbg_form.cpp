@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "engine/led.h"
 #include "ui/widgets/led.h"
 #include "ui/widgets/string_grid.h"
 
@@ -235,14 +234,10 @@ void TDbgForm::InvalidateDbg() {
   Pix->update();
 }
 
-void TDbgForm::WaitDbg() {
-  ShowLeds(LedFrame(Script));
-}
-
-void TDbgForm::ShowLeds(const std::array<TColor, cTotalPix> &Leds) {
+void TDbgForm::WaitDbg(const TFrame &Frame) {
   const QObjectList &Children = LedPanel->children();
   for (int I = 0; I < Children.size() && I < cTotalPix; I++) {
     auto *Led = qobject_cast<TLed *>(Children[I]);
-    if (Led && Led->Tag() == I) Led->SetOffColor(ToQColor(Leds[I]));
+    if (Led && Led->Tag() == I) Led->SetOffColor(ToQColor(Frame[I]));
   }
 }

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <array>
 
-#include "engine/machine.h"
+#include "engine/led.h"
 
 class QFrame;
 class QLabel;
@@ -26,10 +26,8 @@ public:
   void UpdateDbg();
   // The same at the window's next paint.
   void InvalidateDbg();
-  // Pushes one frame: each LED takes its pixel's colour at its brightness.
-  void WaitDbg();
-  // Shows colours an earlier frame left on the LED row, LED I taking Leds[I].
-  void ShowLeds(const std::array<TColor, cTotalPix> &Leds);
+  // Shows one frame on the LED row, LED I taking Frame[I].
+  void WaitDbg(const TFrame &Frame);
 
   QLabel *Panel1;
   TStringGrid *Pix;

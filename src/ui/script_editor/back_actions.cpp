@@ -6,7 +6,6 @@
 #include "ui/widgets/code_editor.h"
 
 #include <QMenu>
-#include <QTimer>
 
 void TScript::CreateBackActions() {
   auto Make = [this](const QString &Caption, const char *Hint, QKeySequence Key, int Image,
@@ -36,6 +35,7 @@ void TScript::AddBackMenuItems() {
 
 // Breakpoints are no edit of the text: their actions stay enabled in both modes.
 void TScript::BackActionsUpdate() {
-  ActStepBack->SetEnabledIf(DbgMode && !History.Empty());
-  ActRunBack->SetEnabledIf(DbgMode && !RunTimer->isActive() && !History.Empty());
+  const TEnabledActions Enabled = EnabledActions();
+  ActStepBack->SetEnabledIf(Enabled.StepBack);
+  ActRunBack->SetEnabledIf(Enabled.RunBack);
 }

@@ -72,13 +72,13 @@ void TViewService::UpdateDbg() {
   else
     Form->UpdateDbg();
 }
-void TViewService::WaitDbg() {
-  Form->WaitDbg();
-  if (Feed) Feed->FramePushed();
+void TViewService::WaitDbg(const TFrame &Frame) {
+  Form->WaitDbg(Frame);
+  if (Feed) Feed->FramePushed(Frame);
 }
 void TViewService::SetVisible(bool Visible) {
   Form->setVisible(Visible);
 }
-void TViewService::ShowLeds(const TLedRow &Leds) {
-  Form->ShowLeds(Leds);
+void TViewService::ShowLeds(const TFrame &Leds) {
+  Form->WaitDbg(Leds);
 }

@@ -64,9 +64,9 @@ class TViewService : public IDbgView {
 public:
   TViewService(TDbgForm *Form, const TRepaintBatch &Batch) : Form(Form), Batch(Batch) {}
   void UpdateDbg() override;
-  void WaitDbg() override;
+  void WaitDbg(const TFrame &Frame) override;
   void SetVisible(bool Visible) override;
-  void ShowLeds(const TLedRow &Leds) override;
+  void ShowLeds(const TFrame &Leds) override;
   // Frames pushed to the LED row also go to the live output.
   void SetFeed(TLiveFeed *Feed) { this->Feed = Feed; }
 

@@ -10,8 +10,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
-TLiveFeed::TLiveFeed(const TScriptMachine &Machine, TSource Source, QObject *Parent)
-    : QObject(Parent), Machine(Machine), Output(std::move(Source)), Timer(new QTimer(this)) {
+TLiveFeed::TLiveFeed(TSource Source, QObject *Parent)
+    : QObject(Parent), Output(std::move(Source)), Timer(new QTimer(this)) {
   Timer->setSingleShot(true);
   Timer->setTimerType(Qt::PreciseTimer);
   connect(Timer, &QTimer::timeout, this, [this] {
@@ -33,9 +33,9 @@ void TLiveFeed::Stop() {
   Timer->stop();
 }
 
-void TLiveFeed::FramePushed() {
+void TLiveFeed::FramePushed(const TFrame &Frame) {
   if (!Output.On()) return;
-  Output.Push(LedFrame(Machine));
+  Output.Push(Frame);
   Arm();
 }
 
@@ -81,7 +81,7 @@ TLiveOutputControl::TLiveOutputControl(TScript &Window, const QString &IniPath)
   // An unreadable file is reported by the main window's own settings.
   Storage->Restore(nullptr);
 
-  LiveFeed = new TLiveFeed(Window, {"zscript-studio", Cid}, this);
+  LiveFeed = new TLiveFeed({"zscript-studio", Cid}, this);
   connect(LiveFeed, &TLiveFeed::SendStatus, this, &TLiveOutputControl::ShowStatus);
   ActLiveOutput =
       new TAction(Window.ActionList, "Debug", "Live output...",

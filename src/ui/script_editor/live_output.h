@@ -16,14 +16,14 @@ class TScript;
 class TLiveFeed : public QObject {
   Q_OBJECT
 public:
-  TLiveFeed(const TScriptMachine &Machine, TSource Source, QObject *Parent = nullptr);
+  explicit TLiveFeed(TSource Source, QObject *Parent = nullptr);
 
   // Resolves the target's host; false with Error when it cannot be reached at all.
   bool Start(const TTarget &Target, std::string &Error);
   void Stop();
   bool On() const { return Output.On(); }
-  // The LED row has just taken the machine's pixels.
-  void FramePushed();
+  // The LED row has just taken Frame.
+  void FramePushed(const TFrame &Frame);
 
 signals:
   // Sends to the target fail (Error says why) or work again (Error empty).
@@ -32,7 +32,6 @@ signals:
 private:
   void Arm();
 
-  const TScriptMachine &Machine;
   TLiveOutput Output;
   QTimer *Timer;
 };

@@ -245,18 +245,18 @@ void TScript::FormCreate(const QStringList &Args, const QString &IniPath) {
 }
 
 void TScript::ActionListUpdate() {
-  bool Running = RunTimer->isActive();
+  const TEnabledActions Enabled = EnabledActions();
   ActDbgStartStop->SetEnabledIf(!ScriptEditor->IsBlank());
   ActDbgStartStop->SetCheckedIf(DbgMode);
   ActDbgStartStop->SetCaptionIf(DbgMode ? "Stop" : "Start");
-  ActAutoRun->SetEnabledIf(DbgMode && !Running);
-  ActDbgStop->SetEnabledIf(Running);
-  ActDbgStep->SetEnabledIf(DbgMode && !Running);
-  ActRunTo->SetEnabledIf(DbgMode && !Running);
+  ActAutoRun->SetEnabledIf(Enabled.Run);
+  ActDbgStop->SetEnabledIf(Enabled.Pause);
+  ActDbgStep->SetEnabledIf(Enabled.Step);
+  ActRunTo->SetEnabledIf(Enabled.RunTo);
   ActSave->SetEnabledIf(ScriptEditor->Modified());
   ActSaveAs->SetEnabledIf(ActDbgStartStop->isEnabled());
   StatusShort(DbgMode ? "Debug" : "Edit");
-  RunSpeedItem->setVisible(Running);
+  RunSpeedItem->setVisible(RunTimer->isActive());
   ActColor->SetEnabledIf(!DbgMode);
 }
 

@@ -126,11 +126,11 @@ TEST_F(Timeline, APaintDrawsOnlyTheNewColumns) {
   const TColor C = Frames.List[52][3];
   EXPECT_EQ(At(After, Cell(52, 3).x(), Cell(52, 3).y()),
             QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF));
-  // Once the strip is full it scrolls: the newest frame stays at the right edge.
+  // Once the strip is full it moves on by half its width, the newest frame in view.
   Frames.Add(500);
-  const QImage Full = Grab(View);
-  EXPECT_EQ(Frames.Drawn, 53 + 100);
-  EXPECT_EQ(View.FirstShown(), 553u - 100u);
+  Grab(View);
+  EXPECT_EQ(View.FirstShown(), 553u - 50u);
+  EXPECT_EQ(Frames.Drawn, 53 + 50);
 }
 
 TEST_F(Timeline, FramesNoLongerHeldAreGreyAndCannotBeChosen) {

@@ -2,7 +2,9 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -34,9 +36,24 @@ TTimelineView::TTimelineView(const ITimelineFrames &Frames, QWidget *Parent)
   connect(&Repaint, &QTimer::timeout, this, &TTimelineView::Refresh);
 }
 
+// Appended frames and a moved marker repaint only their own columns.
 void TTimelineView::Refresh() {
   emit Refreshing();
-  update();
+  const uint64_t From = FirstShown();
+  Place();
+  const uint64_t Count = Frames.FrameCount(), Marker = Frames.MarkerFrames();
+  if (Ring.isNull() || FirstShown() != From || Count < Shown.Count ||
+      Frames.FirstFrame() != Shown.First)
+    return update();
+  auto X = [&](uint64_t I) { return int(I - From) * ZoomPx; };
+  QRegion Dirty;
+  if (Count > Shown.Count)
+    Dirty += QRect(X(Shown.Count) - 2, 0, X(Count) - X(Shown.Count) + 4, height());
+  if (Marker != Shown.Marker) {
+    Dirty += QRect(X(Shown.Marker) - 3, 0, 6, height());
+    Dirty += QRect(X(Marker) - 3, 0, 6, height());
+  }
+  if (!Dirty.isEmpty()) update(Dirty);
 }
 
 void TTimelineView::Changed() {
@@ -118,26 +135,29 @@ void TTimelineView::PaintStrip(QPainter &P, uint64_t From) {
   }
 }
 
-// The line number at each change of line, where there is room for it.
-void TTimelineView::PaintBand(QPainter &P, uint64_t From) {
+// A tick at each change of line, and the line number of the first change in each
+// cell of cLabelCell pixels: the same labels whatever part of the band is repainted.
+void TTimelineView::PaintBand(QPainter &P, uint64_t From, const QRect &Dirty) {
+  constexpr int cLabelCell = 48;
   const QRect Band(0, StripRect().bottom() + 1, width(), height() - StripRect().height());
-  P.fillRect(Band, palette().color(QPalette::Window));
-  const uint64_t End = std::min(From + uint64_t(Columns()), Frames.FrameCount());
+  P.fillRect(Band.intersected(Dirty), palette().color(QPalette::Window));
+  const uint64_t End = std::min(From + uint64_t(Dirty.right() / ZoomPx + 1), Frames.FrameCount());
   const uint64_t Held = std::clamp(Frames.FirstFrame(), From, std::max(From, End));
   if (Held > From) P.fillRect(QRect(0, Band.top(), int(Held - From) * ZoomPx, 3), cGone);
-  int Line = -1, FreeX = 0;
+  const int FirstCell = Dirty.left() / cLabelCell * cLabelCell;
+  uint64_t I = std::max(Held, From + uint64_t(FirstCell / ZoomPx));
+  int Line = I > Held ? Frames.Line(I - 1) : -1, Labelled = -1;
   P.setPen(palette().color(QPalette::WindowText));
-  for (uint64_t I = Held; I < End; I++) {
+  for (; I < End; I++) {
     const int X = int(I - From) * ZoomPx, L = Frames.Line(I);
     if (Frames.IsBreakpoint(L))
       P.fillRect(QRect(X, Band.top(), ZoomPx, Band.height()), cBreakpoint);
     if (L == Line) continue;
     Line = L;
     P.drawLine(X, Band.top(), X, Band.top() + 2);
-    const QString Text = QString::number(L);
-    if (X < FreeX) continue;
-    P.drawText(QPoint(X + 2, Band.bottom() - fontMetrics().descent()), Text);
-    FreeX = X + fontMetrics().horizontalAdvance(Text) + 6;
+    if (X / cLabelCell == Labelled) continue;
+    Labelled = X / cLabelCell;
+    P.drawText(QPoint(X + 2, Band.bottom() - fontMetrics().descent()), QString::number(L));
   }
 }
 
@@ -150,29 +170,34 @@ void TTimelineView::PaintMarker(QPainter &P, uint64_t From) {
   P.fillRect(QRect(X - 1, 0, 2, height()), Qt::white);
 }
 
-void TTimelineView::FollowMarker() {
+// Following the newest frame, the strip moves on by half its width when the
+// frames reach its right edge: in between, new frames repaint only their columns.
+void TTimelineView::Place() {
   const uint64_t M = Frames.MarkerFrames(), Count = Frames.FrameCount();
-  if (Following) RightEnd = Count;
+  const uint64_t Cols = uint64_t(Columns());
+  RightEnd = std::max(RightEnd, Cols);
+  if (Following && Count > RightEnd) RightEnd = Count + Cols / 2;
   if (M == LastMarker) return;
   LastMarker = M;
-  const uint64_t From = FirstShown(), Cols = uint64_t(Columns());
+  const uint64_t From = FirstShown();
   if (M >= From && M <= From + Cols) return;
-  RightEnd = std::min(Count, M + Cols / 2);
+  RightEnd = std::max(Cols, M + Cols / 2);
   Following = RightEnd >= Count;
 }
 
-void TTimelineView::paintEvent(QPaintEvent *) {
+void TTimelineView::paintEvent(QPaintEvent *E) {
   const QSize RingSize((Columns() + 1) * ZoomPx, StripRect().height());
   if (Ring.size() != RingSize) {
     Ring = QImage(RingSize, QImage::Format_RGB32);
     CacheFrom = CacheTo = 0;
   }
   if (CacheTo > Frames.FrameCount()) CacheFrom = CacheTo = 0;
-  FollowMarker();
+  Place();
+  Shown = {Frames.FrameCount(), Frames.FirstFrame(), Frames.MarkerFrames()};
   QPainter P(this);
   const uint64_t From = FirstShown();
   PaintStrip(P, From);
-  PaintBand(P, From);
+  PaintBand(P, From, E->rect());
   PaintMarker(P, From);
 }
 
@@ -209,9 +234,9 @@ void TTimelineView::wheelEvent(QWheelEvent *E) {
   if (E->modifiers() & Qt::ControlModifier) return SetZoom(NextZoom(ZoomPx, Notches > 0 ? 1 : -1));
   // Turning the wheel away moves back in time.
   const int64_t By = int64_t(-Notches) * std::max(1, Columns() / 8);
-  const uint64_t Count = Frames.FrameCount();
-  const uint64_t Least = std::min(Count, uint64_t(Columns()));
-  RightEnd = uint64_t(std::clamp<int64_t>(int64_t(RightEnd) + By, int64_t(Least), int64_t(Count)));
+  const uint64_t Count = Frames.FrameCount(), Cols = uint64_t(Columns());
+  RightEnd = uint64_t(std::clamp<int64_t>(int64_t(RightEnd) + By, int64_t(Cols),
+                                          int64_t(std::max(Cols, Count + Cols / 2))));
   Following = RightEnd >= Count;
   update();
 }

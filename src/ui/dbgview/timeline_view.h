@@ -72,11 +72,11 @@ private:
   // Makes the cache hold frames From..To-1, drawing only the ones it lacks.
   void Cache(uint64_t From, uint64_t To);
   void PaintStrip(QPainter &P, uint64_t From);
-  void PaintBand(QPainter &P, uint64_t From);
+  void PaintBand(QPainter &P, uint64_t From, const QRect &Dirty);
   void PaintMarker(QPainter &P, uint64_t From);
   void ChooseAt(int X);
-  // Keeps the marker in view when it moved out of it.
-  void FollowMarker();
+  // Moves the strip with the newest frame, and to the marker when it left the strip.
+  void Place();
 
   const ITimelineFrames &Frames;
   int ZoomPx = 4;
@@ -84,6 +84,10 @@ private:
   uint64_t RightEnd = 0;
   bool Following = true;
   uint64_t LastMarker = 0;
+  // What the last paint showed.
+  struct {
+    uint64_t Count = 0, First = 0, Marker = 0;
+  } Shown;
   // A ring of columns: frame I sits in column I % its width in columns.
   QImage Ring;
   uint64_t CacheFrom = 0, CacheTo = 0;

@@ -20,7 +20,12 @@ TTimelineWindow::TTimelineWindow(const ITimelineFrames &Frames, QWidget *Parent)
   Layout->addWidget(View, 1);
   Layout->addWidget(Status);
   Layout->addWidget(Hint);
-  connect(View, &TTimelineView::Refreshing, this, &TTimelineWindow::ShowStatus);
+  StatusLater.setSingleShot(true);
+  StatusLater.setInterval(250);
+  connect(&StatusLater, &QTimer::timeout, this, &TTimelineWindow::ShowStatus);
+  connect(View, &TTimelineView::Refreshing, this, [this] {
+    if (!StatusLater.isActive()) StatusLater.start();
+  });
   resize(720, 300);
   ShowStatus();
 }

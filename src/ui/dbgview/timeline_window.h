@@ -2,6 +2,7 @@
 // what travelling on it does.
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 #include "ui/dbgview/timeline_view.h"
@@ -25,5 +26,7 @@ public:
 private:
   void ShowStatus();
 
+  // The count changes with every frame; the text follows a few times a second.
+  QTimer StatusLater;
   const ITimelineFrames &Frames;
 };

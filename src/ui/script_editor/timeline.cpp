@@ -13,8 +13,10 @@ namespace {
 
 const std::string cSection = "Timeline";
 const char *const cKeys[] = {"Left", "Top", "Width", "Height"};
-// As fast as the eye follows; the run's ticks are not waited for.
-constexpr int cPollMs = 30;
+// As fast as the eye follows a step or a travel. During a run each repaint of a
+// second window costs a round trip to the window system, so the strip moves on
+// a few times a second only.
+constexpr int cPollMs = 30, cRunPollMs = 150;
 
 } // namespace
 
@@ -63,6 +65,8 @@ void TTimeline::TravelBy(int Delta) {
 
 void TTimeline::Poll() {
   if (!Window->isVisible()) return;
+  if (Debugger.TimerEnabled() && ++Skipped < cRunPollMs / cPollMs) return;
+  Skipped = 0;
   const TDbgHistory &H = Debugger.History;
   const uint64_t Now[4] = {H.Recording(), H.FrameCount(), H.FirstFrame(), H.At()};
   if (std::equal(std::begin(Now), std::end(Now), std::begin(Seen))) return;

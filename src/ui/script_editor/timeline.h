@@ -47,6 +47,7 @@ private:
   const TCodeEditor *Editor;
   QTimer Polling;
   uint64_t Seen[4] = {};
+  int Skipped = 0;
   // The window was placed from the settings or shown: its place is worth keeping.
   bool Placed = false;
 };

@@ -1,6 +1,7 @@
 // The syntax colours on a 5 MB script: loading it and a one-character edit, with colours on
 // and off.
 #include "ui/script_editor/script.h"
+#include "ui/script_editor/view_switches.h"
 #include "ui/widgets/code_editor.h"
 
 #include <QApplication>
@@ -37,7 +38,7 @@ int main(int argc, char *argv[]) {
   const std::vector<std::string> Lines((size_t(5) << 20) / (Line.size() + 2), Line);
   std::printf("5 MB, %zu lines   load (ms)   edit (us)\n", Lines.size());
   for (bool On : {true, false}) {
-    W.SetSyntaxColours(On);
+    W.ViewSwitches->SetSyntaxColours(On);
     const double Ms = Load(W, Lines);
     std::printf("colours %-3s        %9.1f   %9.2f\n", On ? "on" : "off", Ms, MeanEdit(W));
   }

@@ -4,6 +4,7 @@
 // text and takes its findings. Every tenth keystroke is followed by a pause longer than the
 // checker's, so checks start and run beside the typing.
 #include "ui/script_editor/problem_checker.h"
+#include "ui/script_editor/problems.h"
 #include "ui/script_editor/script.h"
 #include "ui/widgets/code_editor.h"
 
@@ -53,7 +54,7 @@ double Idle(int Ms) {
 TTimes Type(TScript &W) {
   TCodeEditor *E = W.ScriptEditor;
   int Checks = 0;
-  QObject::connect(W.Problems, &TProblemChecker::Checked, [&] { ++Checks; });
+  QObject::connect(W.Problems->Checker, &TProblemChecker::Checked, [&] { ++Checks; });
   QTextCursor At(E->document()->findBlockByNumber(E->LineCount() / 2));
   E->setTextCursor(At);
   E->ensureCursorVisible();

@@ -4,9 +4,11 @@
 // what counts. Run it on a real display (under Xvfb, say): the offscreen platform has no
 // window system to wait for.
 #include "ui/dbgview/dbg_form.h"
+#include "ui/script_editor/debug_session.h"
 #include "ui/script_editor/live_output.h"
 #include "ui/script_editor/script.h"
 #include "ui/script_editor/timeline.h"
+#include "ui/script_editor/view_switches.h"
 #include "ui/widgets/code_editor.h"
 
 #include <QApplication>
@@ -40,9 +42,9 @@ const TMode cModes[] = {
     {"plain", "the editor and the watch window, nothing else",
      [](TScript &, const QCommandLineParser &) {}},
     {"no-history", "as plain, but no history of steps is recorded for stepping back",
-     [](TScript &W, const QCommandLineParser &) { W.RecordHistory = false; }},
+     [](TScript &W, const QCommandLineParser &) { W.Session().Debugger().RecordHistory = false; }},
     {"no-colours", "as plain, with the syntax colours switched off",
-     [](TScript &W, const QCommandLineParser &) { W.SetSyntaxColours(false); }},
+     [](TScript &W, const QCommandLineParser &) { W.ViewSwitches->SetSyntaxColours(false); }},
     {"timeline", "rounds with the timeline window closed and open in turn",
      [](TScript &W, const QCommandLineParser &) {
        W.Timeline->Window->move(0, 600);
@@ -111,13 +113,13 @@ double LastCpuUs = 0;
 double RunRate(TScript &W, int Ms) {
   const double Cpu = CpuNs();
   int Ticks = 0;
-  auto Counter = QObject::connect(W.RunTimer, &QTimer::timeout, [&] { Ticks++; });
+  auto Counter = QObject::connect(W.Session().RunTimer, &QTimer::timeout, [&] { Ticks++; });
   QElapsedTimer Clock;
   Clock.start();
-  W.ActAutoRunExecute();
+  W.Session().Debugger().ActAutoRunExecute();
   RunFor(Ms);
   const qint64 Ns = Clock.nsecsElapsed();
-  W.ActDbgStopExecute();
+  W.Session().Debugger().ActDbgStopExecute();
   QObject::disconnect(Counter);
   LastCpuUs = (CpuNs() - Cpu) / 1e3 / std::max(1, Ticks);
   return PerSecond(Ticks, Ns);
@@ -136,19 +138,19 @@ struct TTickStart : QObject {
 // handler connected first runs first, so this one runs right after it.
 double TickMs(TScript &W, int Ticks) {
   TTickStart Start;
-  W.RunTimer->installEventFilter(&Start);
+  W.Session().RunTimer->installEventFilter(&Start);
   int Seen = 0;
   qint64 Ns = 0;
-  auto Timing = QObject::connect(W.RunTimer, &QTimer::timeout, [&] {
+  auto Timing = QObject::connect(W.Session().RunTimer, &QTimer::timeout, [&] {
     Ns += Start.Clock.nsecsElapsed();
     Seen++;
   });
-  W.ActAutoRunExecute();
+  W.Session().Debugger().ActAutoRunExecute();
   while (Seen < Ticks)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  W.ActDbgStopExecute();
+  W.Session().Debugger().ActDbgStopExecute();
   QObject::disconnect(Timing);
-  W.RunTimer->removeEventFilter(&Start);
+  W.Session().RunTimer->removeEventFilter(&Start);
   return Ns / 1e6 / Seen;
 }
 
@@ -161,7 +163,7 @@ double Median(std::vector<double> V) {
 double Measure(TScript &W, const char *Name, const std::vector<std::string> &Lines, int Rounds,
                int Ms, const TMode &Mode) {
   W.ScriptEditor->SetLines(Lines);
-  W.DebugMode(true);
+  W.Session().Debugger().DebugMode(true);
   QTest::qWait(200);
   std::printf("%s, %d lines\n  round   bare/s    run/s   ratio\n", Name, int(Lines.size()));
   std::vector<double> Ratios, Off, On, CpuOff, CpuOn;
@@ -186,7 +188,7 @@ double Measure(TScript &W, const char *Name, const std::vector<std::string> &Lin
     std::fflush(stdout);
   }
   const double Tick = TickMs(W, 1000);
-  W.DebugMode(false);
+  W.Session().Debugger().DebugMode(false);
   const auto [Min, Max] = std::minmax_element(Ratios.begin(), Ratios.end());
   std::printf("  ratio median %.3f (min %.3f, max %.3f); one tick %.3f ms\n\n", Median(Ratios),
               *Min, *Max, Tick);
@@ -233,7 +235,7 @@ int main(int argc, char *argv[]) {
     return 2;
   }
   const std::vector<std::string> ScriptLines = W.ScriptEditor->Lines();
-  TDbgForm Form(W);
+  TDbgForm Form(W.Session().Machine());
   W.AttachDbgForm(&Form);
   W.RunSpeed->setValue(W.RunSpeed->maximum());
   Mode->Setup(W, Args);

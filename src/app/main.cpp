@@ -1,5 +1,6 @@
 #include "app/info_options.h"
 #include "ui/dbgview/dbg_form.h"
+#include "ui/script_editor/debug_session.h"
 #include "ui/script_editor/script.h"
 
 #include <QApplication>
@@ -9,13 +10,13 @@
 int main(int argc, char *argv[]) try {
   if (auto Status = AnswerInfoOption(argc, argv, std::cout)) return *Status;
   QApplication App(argc, argv);
-  Script = new TScript;
-  DbgForm = new TDbgForm(*Script);
-  Script->AttachDbgForm(DbgForm);
-  Script->show();
+  auto *Window = new TScript;
+  auto *Watch = new TDbgForm(Window->Session().Machine());
+  Window->AttachDbgForm(Watch);
+  Window->show();
   int Result = App.exec();
-  delete DbgForm;
-  delete Script;
+  delete Watch;
+  delete Window;
   return Result;
 } catch (const std::exception &E) {
   // Last resort: every reader and writer reports its own failures.

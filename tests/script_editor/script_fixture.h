@@ -1,7 +1,15 @@
 // A main window on a temporary settings file, whose modal parts are answered in code.
 #pragma once
 
+#include "ui/script_editor/debug_session.h"
+#include "ui/script_editor/find_bar.h"
+#include "ui/script_editor/find_commands.h"
+#include "ui/script_editor/help_menu.h"
+#include "ui/script_editor/problem_checker.h"
+#include "ui/script_editor/problems.h"
+#include "ui/script_editor/recent_files.h"
 #include "ui/script_editor/script.h"
+#include "ui/script_editor/view_switches.h"
 #include "ui/widgets/action_list.h"
 #include "ui/widgets/code_editor.h"
 

@@ -22,7 +22,7 @@ protected:
 
   void Open(const std::vector<std::string> &Lines) {
     Make();
-    Form = std::make_unique<TDbgForm>(*W);
+    Form = std::make_unique<TDbgForm>(W->Session().Machine());
     W->AttachDbgForm(Form.get());
     Editor().SetLines(Lines);
     W->show();
@@ -44,7 +44,7 @@ protected:
   }
   // Lets the run timer tick until it stops; bounded so a fault fails instead of hanging.
   void RunOut() {
-    for (int I = 0; I < 100000 && W->RunTimer->isActive(); I++)
+    for (int I = 0; I < 100000 && W->Session().RunTimer->isActive(); I++)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   QColor Led(int I) const {
@@ -52,8 +52,9 @@ protected:
   }
   std::vector<bool> Enabled() {
     Update();
-    return {W->ActStepBack->isEnabled(), W->ActRunBack->isEnabled(),
-            W->ActToggleBreakpoint->isEnabled(), W->ActClearBreakpoints->isEnabled()};
+    return {W->Action("Step back")->isEnabled(), W->Action("Run back")->isEnabled(),
+            W->Action("Toggle breakpoint")->isEnabled(),
+            W->Action("Remove all breakpoints")->isEnabled()};
   }
 };
 
@@ -70,7 +71,7 @@ TEST_F(BackActionsTest, F5AndAClickInTheGutterToggleBreakpointsInBothModes) {
   ClickMarks(1);
   EXPECT_EQ(Editor().BreakpointLines(), (std::vector<int>{1, 3}));
   EXPECT_FALSE(Editor().Modified());
-  W->ActClearBreakpoints->Execute();
+  W->Action("Remove all breakpoints")->Execute();
   EXPECT_TRUE(Editor().BreakpointLines().empty());
   EXPECT_FALSE(Editor().Modified());
   Update();
@@ -99,20 +100,20 @@ TEST_F(BackActionsTest, RunStopsAtEachBreakpointAndRunBackReturnsToOne) {
   W->ActDbgStartStop->Execute();
   Key(Qt::Key_F10);
   RunOut();
-  EXPECT_EQ(W->CurStr, 2);
+  EXPECT_EQ(W->Session().Debugger().CurStr, 2);
   Key(Qt::Key_F10);
   RunOut();
-  EXPECT_EQ(W->CurStr, 4);
+  EXPECT_EQ(W->Session().Debugger().CurStr, 4);
   EXPECT_EQ(Editor().CaretRow(), 4);
   Key(Qt::Key_F8);
   Key(Qt::Key_F8);
-  ASSERT_EQ(W->CurStr, 1);
+  ASSERT_EQ(W->Session().Debugger().CurStr, 1);
   Key(Qt::SHIFT | Qt::Key_F10);
   RunOut();
-  EXPECT_EQ(W->CurStr, 4);
-  EXPECT_EQ(W->CurV[3], 0);
+  EXPECT_EQ(W->Session().Debugger().CurStr, 4);
+  EXPECT_EQ(W->Session().Debugger().CurV[3], 0);
   EXPECT_EQ(Editor().CaretRow(), 4);
-  EXPECT_TRUE(W->DbgMode);
+  EXPECT_TRUE(W->Session().Debugger().DbgMode);
 }
 
 TEST_F(BackActionsTest, StepBackBringsBackTheWatchWindowAndTheLedRow) {
@@ -128,8 +129,8 @@ TEST_F(BackActionsTest, StepBackBringsBackTheWatchWindowAndTheLedRow) {
   Key(Qt::SHIFT | Qt::Key_F8);
   EXPECT_EQ(Led(0), Red);
   EXPECT_EQ(Form->ValColor->text(), Label);
-  EXPECT_EQ(W->CurV[0], 0x11);
-  EXPECT_EQ(W->CurStr, 2);
+  EXPECT_EQ(W->Session().Debugger().CurV[0], 0x11);
+  EXPECT_EQ(W->Session().Debugger().CurStr, 2);
   EXPECT_EQ(Editor().CaretRow(), 2);
   Key(Qt::SHIFT | Qt::Key_F8);
   EXPECT_EQ(Led(0), QColor(Qt::black));
@@ -141,14 +142,14 @@ TEST_F(BackActionsTest, ShiftF8DuringARunPausesAndStepsBack) {
   W->RunSpeed->setValue(0);
   W->ActDbgStartStop->Execute();
   Key(Qt::Key_F10);
-  W->RunTimerTimer();
-  W->RunTimerTimer();
-  ASSERT_TRUE(W->RunTimer->isActive());
+  W->Session().Debugger().RunTimerTimer();
+  W->Session().Debugger().RunTimerTimer();
+  ASSERT_TRUE(W->Session().RunTimer->isActive());
   EXPECT_EQ(Enabled(), (std::vector<bool>{true, false, true, true}));
   Key(Qt::SHIFT | Qt::Key_F8);
-  EXPECT_FALSE(W->RunTimer->isActive());
-  EXPECT_EQ(W->CurStr, 2);
-  EXPECT_EQ(W->CurV[1], 0);
+  EXPECT_FALSE(W->Session().RunTimer->isActive());
+  EXPECT_EQ(W->Session().Debugger().CurStr, 2);
+  EXPECT_EQ(W->Session().Debugger().CurV[1], 0);
 }
 
 TEST_F(BackActionsTest, StepBackNeedsDebugModeAndAHistory) {
@@ -165,29 +166,56 @@ TEST_F(BackActionsTest, StepBackNeedsDebugModeAndAHistory) {
   EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, true, true}));
 }
 
+// The history is of the text it was recorded on: a new text, made or opened, starts without one.
+TEST_F(BackActionsTest, NewAndOpenClearTheHistory) {
+  WriteBytes(Path("other.sc"), "V5+01\r\nV6+01\r\n\r\n");
+  for (const bool ByOpen : {false, true}) {
+    Open({"V0+01", "V0+01", "V0+01", ""});
+    W->ActDbgStartStop->Execute();
+    Key(Qt::Key_F8);
+    Key(Qt::Key_F8);
+    ASSERT_TRUE(Enabled()[0]);
+    if (ByOpen) {
+      Prompts.OpenFiles = {Path("other.sc")};
+      W->ActOpen->Execute();
+      ASSERT_EQ(Lines()[0], "V5+01");
+    } else {
+      W->ActNew->Execute();
+      ASSERT_TRUE(Editor().IsBlank());
+    }
+    ASSERT_TRUE(W->Session().Debugger().DbgMode);
+    EXPECT_FALSE(Enabled()[0]) << ByOpen;
+    const int32_t CurStr = W->Session().Debugger().CurStr;
+    Key(Qt::SHIFT | Qt::Key_F8);
+    EXPECT_EQ(W->Session().Debugger().CurV[0], 2) << "the old script's states stay away";
+    EXPECT_EQ(W->Session().Debugger().CurStr, CurStr);
+    TearDown();
+  }
+}
+
 TEST_F(BackActionsTest, NewActionsFollowTheDebugMenuAndStepBackFollowsStepOnTheToolbar) {
   Open({"X"});
   const QList<QAction *> Items = W->MenuDebug->actions();
   ASSERT_GE(Items.size(), 11);
   EXPECT_TRUE(Items[5]->isSeparator());
-  EXPECT_EQ(Items[6], W->ActStepBack);
-  EXPECT_EQ(Items[7], W->ActRunBack);
+  EXPECT_EQ(Items[6], W->Action("Step back"));
+  EXPECT_EQ(Items[7], W->Action("Run back"));
   EXPECT_TRUE(Items[8]->isSeparator());
-  EXPECT_EQ(Items[9], W->ActToggleBreakpoint);
-  EXPECT_EQ(Items[10], W->ActClearBreakpoints);
+  EXPECT_EQ(Items[9], W->Action("Toggle breakpoint"));
+  EXPECT_EQ(Items[10], W->Action("Remove all breakpoints"));
   const QList<QAction *> Bar = W->ToolBar->actions();
-  EXPECT_EQ(Bar.indexOf(W->ActStepBack), Bar.indexOf(W->ActDbgStep) + 1);
-  EXPECT_FALSE(W->ActStepBack->icon().isNull());
-  EXPECT_EQ(W->ActStepBack->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F8));
-  EXPECT_EQ(W->ActRunBack->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F10));
-  EXPECT_EQ(W->ActToggleBreakpoint->shortcut(), QKeySequence(Qt::Key_F5));
+  EXPECT_EQ(Bar.indexOf(W->Action("Step back")), Bar.indexOf(W->ActDbgStep) + 1);
+  EXPECT_FALSE(W->Action("Step back")->icon().isNull());
+  EXPECT_EQ(W->Action("Step back")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F8));
+  EXPECT_EQ(W->Action("Run back")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F10));
+  EXPECT_EQ(W->Action("Toggle breakpoint")->shortcut(), QKeySequence(Qt::Key_F5));
 
-  QWidget *Button = W->ToolBar->widgetForAction(W->ActStepBack);
+  QWidget *Button = W->ToolBar->widgetForAction(W->Action("Step back"));
   QEnterEvent E(QPointF(1, 1), QPointF(1, 1), Button->mapToGlobal(QPointF(1, 1)));
   QApplication::sendEvent(Button, &E);
   EXPECT_EQ(W->StatusPanel[1]->text(), "Return to the state before the last step");
   W->MenuDebug->popup(W->mapToGlobal(QPoint(0, 0)));
-  emit W->MenuDebug->hovered(W->ActToggleBreakpoint);
+  emit W->MenuDebug->hovered(W->Action("Toggle breakpoint"));
   W->MenuDebug->hide();
   EXPECT_EQ(W->StatusPanel[1]->text(), "Set or remove a breakpoint on the current line");
 }

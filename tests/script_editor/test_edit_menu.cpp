@@ -4,11 +4,13 @@
 #include "ui/script_editor/help_window.h"
 
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -26,7 +28,7 @@ protected:
     W->activateWindow();
     Editor().setFocus();
     Editor().SetLines(Text);
-    Bar = W->FindBar;
+    Bar = W->FindCommands->FindBar;
   }
   void Key(QWidget *To, QKeyCombination K) { QTest::keyClick(To, K.key(), K.keyboardModifiers()); }
   // Line (0-based) and column of the selection's start, and the selected text.
@@ -42,11 +44,38 @@ TEST_F(EditMenuTest, MenusComeInOrderAndKeepTheFileItems) {
   QStringList Titles;
   for (QAction *A : W->menuBar()->actions())
     Titles << A->text();
-  EXPECT_EQ(Titles, QStringList({"File", "Edit", "Debug", "View", "Help"}));
-  QStringList File;
-  for (QAction *A : W->MenuFile->actions())
-    File << (A->isSeparator() ? "-" : A->text());
-  EXPECT_EQ(File, QStringList({"New", "Open", "Save", "Save As...", "Recent files", "-", "Exit"}));
+  EXPECT_EQ(Titles, QStringList({"File", "Edit", "Search", "Debug", "View", "Help"}));
+  auto Items = [](QMenu *M) {
+    QStringList Out;
+    for (QAction *A : M->actions())
+      Out << (A->isSeparator() ? "-" : A->text() + " " + A->shortcut().toString());
+    return Out;
+  };
+  EXPECT_EQ(Items(W->MenuFile), QStringList({"New Ctrl+N", "Open Ctrl+O", "Save Ctrl+S",
+                                             "Save As... ", "Recent files ", "-", "Exit "}));
+  EXPECT_EQ(Items(W->MenuEdit), QStringList({"Undo Ctrl+Z", "Redo Ctrl+Y", "-", "Cut Ctrl+X",
+                                             "Copy Ctrl+C", "Paste Ctrl+V", "Select All Ctrl+A"}));
+  EXPECT_EQ(
+      Items(W->MenuSearch),
+      QStringList({"Find... Ctrl+F", "Find next F3", "Find previous Shift+F3", "Replace... Ctrl+H",
+                   "Go to line... Ctrl+G", "-", "Next problem F4", "Previous problem Shift+F4"}));
+}
+
+// At the designed size every menu opens above the status bar, whose panel shows its hints.
+TEST_F(EditMenuTest, EachMenuLeavesTheStatusBarInSight) {
+  Make();
+  W->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+  ASSERT_EQ(W->height(), 267);
+  const int BarTop = W->statusBar()->mapToGlobal(QPoint(0, 0)).y();
+  for (QAction *Title : W->menuBar()->actions()) {
+    QMenu *M = Title->menu();
+    const QPoint At = W->menuBar()->mapToGlobal(W->menuBar()->actionGeometry(Title).bottomLeft());
+    M->popup(At);
+    EXPECT_EQ(M->geometry().top(), At.y()) << Title->text().toStdString();
+    EXPECT_LE(M->geometry().bottom(), BarTop) << Title->text().toStdString();
+    M->close();
+  }
 }
 
 TEST_F(EditMenuTest, NewItemsShowTheirHintsInPanelOne) {
@@ -55,14 +84,16 @@ TEST_F(EditMenuTest, NewItemsShowTheirHintsInPanelOne) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
   emit W->menuBar()->hovered(W->MenuEdit->menuAction());
   EXPECT_EQ(W->StatusPanel[1]->text(), "Editing commands");
-  W->MenuEdit->popup(W->mapToGlobal(QPoint(0, 0)));
-  W->MenuEdit->setActiveAction(W->ActGotoLine);
+  emit W->menuBar()->hovered(W->MenuSearch->menuAction());
+  EXPECT_EQ(W->StatusPanel[1]->text(), "Finding text, lines and problems");
+  W->MenuSearch->popup(W->mapToGlobal(QPoint(0, 0)));
+  W->MenuSearch->setActiveAction(W->Action("Go to line..."));
   EXPECT_EQ(W->StatusPanel[1]->text(), "Move the caret to a line by its number");
-  W->MenuEdit->close();
-  W->MenuView->popup(W->mapToGlobal(QPoint(0, 0)));
-  W->MenuView->setActiveAction(W->ActShowProblems);
+  W->MenuSearch->close();
+  W->ViewSwitches->MenuView->popup(W->mapToGlobal(QPoint(0, 0)));
+  W->ViewSwitches->MenuView->setActiveAction(W->Action("Show problems"));
   EXPECT_EQ(W->StatusPanel[1]->text(), "Underline what the script interpreter would pass over");
-  W->MenuView->close();
+  W->ViewSwitches->MenuView->close();
 }
 
 TEST_F(EditMenuTest, DebugModeLeavesOnlyCommandsThatKeepTheText) {
@@ -71,17 +102,18 @@ TEST_F(EditMenuTest, DebugModeLeavesOnlyCommandsThatKeepTheText) {
   auto States = [&] {
     Update();
     std::vector<bool> S;
-    for (TAction *A : {W->ActCut, W->ActPaste, W->ActReplace, W->ActCopy, W->ActFind,
-                       W->ActFindNext, W->ActGotoLine})
+    for (TAction *A :
+         {W->Action("Cut"), W->Action("Paste"), W->Action("Replace..."), W->Action("Copy"),
+          W->Action("Find..."), W->Action("Find next"), W->Action("Go to line...")})
       S.push_back(A->isEnabled());
     return S;
   };
   EXPECT_EQ(States(), std::vector<bool>({true, true, true, true, true, true, true}));
   W->ActDbgStartStop->trigger();
-  ASSERT_TRUE(W->DbgMode);
+  ASSERT_TRUE(W->Session().Debugger().DbgMode);
   Editor().selectAll(); // entering debug mode put the caret on the first line
   EXPECT_EQ(States(), std::vector<bool>({false, false, false, true, true, true, true}));
-  EXPECT_FALSE(W->FindBar->ReplaceText->isEnabled());
+  EXPECT_FALSE(W->FindCommands->FindBar->ReplaceText->isEnabled());
   Key(&Editor(), Qt::CTRL | Qt::Key_G);
   EXPECT_TRUE(Bar->isVisible());
   QTest::keyClicks(Bar->LineText, "2");
@@ -94,15 +126,15 @@ TEST_F(EditMenuTest, DebugModeLeavesOnlyCommandsThatKeepTheText) {
 TEST_F(EditMenuTest, UndoAndRedoFollowTheEditorsHistory) {
   Show({"CLR", ""});
   Update();
-  EXPECT_FALSE(W->ActUndo->isEnabled());
+  EXPECT_FALSE(W->Action("Undo")->isEnabled());
   Editor().InsertAtCaret("PNT ");
   Update();
-  ASSERT_TRUE(W->ActUndo->isEnabled());
-  W->ActUndo->trigger();
+  ASSERT_TRUE(W->Action("Undo")->isEnabled());
+  W->Action("Undo")->trigger();
   EXPECT_EQ(Lines(), (std::vector<std::string>{"CLR", ""}));
   Update();
-  ASSERT_TRUE(W->ActRedo->isEnabled());
-  W->ActRedo->trigger();
+  ASSERT_TRUE(W->Action("Redo")->isEnabled());
+  W->Action("Redo")->trigger();
   EXPECT_EQ(Lines()[0], "PNT CLR");
 }
 
@@ -152,6 +184,54 @@ TEST_F(EditMenuTest, ReplaceOneThenAllAsOneUndoableEdit) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"WT=01 CLR PNT", "pnt", ""}));
 }
 
+// At the designed width the bar shows each of its messages whole, and the window keeps its width
+// on screen and in the settings file.
+TEST_F(EditMenuTest, BarFitsTheWindowWithEveryMessage) {
+  Show({"PNT CLR", "PNT", ""});
+  ASSERT_EQ(W->width(), 488);
+  auto Fits = [&](const QString &Message) {
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Bar->Result->text(), Message);
+    EXPECT_EQ(W->size(), QSize(488, 267)) << Message.toStdString();
+    EXPECT_GE(Bar->Result->contentsRect().width(),
+              Bar->Result->fontMetrics().horizontalAdvance(Message))
+        << Message.toStdString();
+    const QRect Shown(Bar->Result->mapTo(W.get(), QPoint(0, 0)), Bar->Result->size());
+    EXPECT_TRUE(W->rect().contains(Shown)) << Message.toStdString();
+  };
+  W->Action("Problems")->trigger(); // the panel of problems open too
+  Key(&Editor(), Qt::CTRL | Qt::Key_H);
+  QTest::keyClicks(Bar->FindText, "PNT");
+  Key(Bar->FindText, Qt::Key_Return);
+  Key(Bar->FindText, Qt::Key_Return);
+  Key(Bar->FindText, Qt::Key_Return);
+  Fits("Went round the end");
+  Bar->FindText->selectAll();
+  QTest::keyClicks(Bar->FindText, "XYZ");
+  Key(Bar->FindText, Qt::Key_Return);
+  Fits("Not found");
+  Bar->FindText->setText("PNT");
+  Bar->ReplaceAll();
+  Fits("2 replaced");
+  Key(Bar->FindText, Qt::Key_Escape);
+  Prompts.Answers.push_back(TSaveAnswer::No);
+  ASSERT_TRUE(W->close());
+  EXPECT_NE(ReadBytes(Ini()).find("Script_Width=488"), std::string::npos) << ReadBytes(Ini());
+  EXPECT_NE(ReadBytes(Ini()).find("Script_Height=267"), std::string::npos) << ReadBytes(Ini());
+}
+
+// Tab leads from the text to find to its replacement, as the bar reads.
+TEST_F(EditMenuTest, TabGoesFromTheFindFieldToTheReplaceField) {
+  Show({"PNT CLR", ""});
+  Key(&Editor(), Qt::CTRL | Qt::Key_H);
+  QTest::keyClicks(QApplication::focusWidget(), "PNT");
+  Key(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), Bar->ReplaceText);
+  QTest::keyClicks(QApplication::focusWidget(), "WT=01");
+  EXPECT_EQ(Bar->ReplaceAll(), 1);
+  EXPECT_EQ(Lines()[0], "WT=01 CLR");
+}
+
 TEST_F(EditMenuTest, GoToLineIsClampedToTheText) {
   Show({"A", "B", "C", ""});
   for (auto [Typed, Row] : {std::pair("3", 3), std::pair("99", 4)}) {
@@ -164,18 +244,58 @@ TEST_F(EditMenuTest, GoToLineIsClampedToTheText) {
   }
 }
 
+// Where the pointer must go to click the link to Href in the page shown by B.
+QPoint LinkPoint(QTextBrowser *B, const QString &Href) {
+  for (QTextBlock Block = B->document()->begin(); Block.isValid(); Block = Block.next())
+    for (auto F = Block.begin(); !F.atEnd(); ++F)
+      if (F.fragment().charFormat().anchorHref() == Href) {
+        QTextCursor C(B->document());
+        C.setPosition(F.fragment().position() + F.fragment().length() / 2);
+        B->setTextCursor(C);
+        B->ensureCursorVisible();
+        return B->cursorRect(C).center();
+      }
+  ADD_FAILURE() << "no link to " << Href.toStdString();
+  return {};
+}
+
+// Takes the links the program hands to the system's browser.
+class TBrowserCatcher : public QObject {
+  Q_OBJECT
+public:
+  QList<QUrl> Opened;
+public slots:
+  void Open(const QUrl &Url) { Opened << Url; }
+};
+
 TEST_F(EditMenuTest, LanguageReferenceOpensAndItsLinksLead) {
   Make();
-  W->ActLanguage->trigger();
-  ASSERT_TRUE(W->HelpWindow && W->HelpWindow->isVisible());
-  QTextBrowser *B = W->HelpWindow->Browser;
+  W->Action("Script language")->trigger();
+  ASSERT_TRUE(W->HelpMenu->HelpWindow && W->HelpMenu->HelpWindow->isVisible());
+  QTextBrowser *B = W->HelpMenu->HelpWindow->Browser;
   EXPECT_EQ(B->document()->firstBlock().text(), "The light-script language");
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(W->HelpWindow));
-  EXPECT_EQ(B->verticalScrollBar()->value(), 0);
-  emit B->anchorClicked(QUrl("#the-last-line-is-never-run")); // a link of the page
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(W->HelpMenu->HelpWindow));
+  TBrowserCatcher Browser;
+  QDesktopServices::setUrlHandler("qrc", &Browser, "Open");
+  QDesktopServices::setUrlHandler("https", &Browser, "Open");
+
+  const QPoint Inside = LinkPoint(B, "#the-last-line-is-never-run");
+  B->verticalScrollBar()->setValue(0);
+  QTest::mouseClick(B->viewport(), Qt::LeftButton, {}, Inside);
   EXPECT_GT(B->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(B->cursorForPosition({0, 0}).block().text(), "The last line is never run");
+
+  QTextCursor End(B->document());
+  End.movePosition(QTextCursor::End);
+  End.insertHtml("<a href=\"https://127.0.0.1/lights\">outside</a>");
+  QTest::mouseClick(B->viewport(), Qt::LeftButton, {}, LinkPoint(B, "https://127.0.0.1/lights"));
+  EXPECT_EQ(Browser.Opened, QList<QUrl>{QUrl("https://127.0.0.1/lights")});
+  QDesktopServices::unsetUrlHandler("qrc");
+  QDesktopServices::unsetUrlHandler("https");
 }
 
 } // namespace
 
 ZS_GUI_TEST_MAIN
+
+#include "test_edit_menu.moc"

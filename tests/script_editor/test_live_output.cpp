@@ -4,6 +4,7 @@
 #include "ui/dbgview/dbg_form.h"
 #include "ui/script_editor/live_output.h"
 #include "ui/script_editor/live_output_dialog.h"
+#include "ui/script_editor/problems.h"
 #include "ui/widgets/led.h"
 
 #include <QCheckBox>
@@ -25,7 +26,7 @@ protected:
 
   void MakeWithForm() {
     Make();
-    Form = new TDbgForm(*W);
+    Form = new TDbgForm(W->Session().Machine());
     W->AttachDbgForm(Form);
   }
   void TearDown() override { delete Form; }
@@ -36,7 +37,7 @@ protected:
     W->RunSpeed->setValue(4);
     W->ActDbgStartStop->Execute();
     W->ActAutoRun->Execute();
-    for (int I = 0; I < 100000 && W->DbgMode; I++)
+    for (int I = 0; I < 100000 && W->Session().Debugger().DbgMode; I++)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QTest::qWait(40);
   }
@@ -72,7 +73,8 @@ TEST_F(LiveOutputTest, TheStripEndsOnTheColoursOfTheLedRow) {
   MakeWithForm();
   W->LiveOutput->Apply({true, QString::fromStdString(Ddp(Strip)), 10});
   EXPECT_TRUE(Panel().isVisibleTo(W.get()));
-  EXPECT_EQ(Panel().text(), QString::fromStdString("Live output to " + Ddp(Strip)));
+  EXPECT_EQ(Panel().text(), "Live");
+  EXPECT_EQ(Panel().statusTip(), QString::fromStdString("Live output to " + Ddp(Strip)));
   RunToEnd(cChase);
   std::vector<TDatagram> Got = Strip.Drain();
   ASSERT_FALSE(Got.empty());
@@ -92,8 +94,9 @@ TEST_F(LiveOutputTest, ASendErrorShowsInThePanelAndTheRunGoesOn) {
   QString Url = "e131://127.0.0.1:" + QString::number(Port) + "/3";
   W->LiveOutput->Apply({true, Url, 0});
   RunToEnd(cChase);
-  EXPECT_FALSE(W->DbgMode) << "the run reached its end";
-  EXPECT_EQ(Panel().text(), "Live output to " + Url + ": Connection refused");
+  EXPECT_FALSE(W->Session().Debugger().DbgMode) << "the run reached its end";
+  EXPECT_EQ(Panel().text(), "Live: error");
+  EXPECT_EQ(Panel().statusTip(), "Live output to " + Url + ": Connection refused");
   EXPECT_TRUE(Prompts.Errors.isEmpty());
 }
 
@@ -142,10 +145,30 @@ TEST_F(LiveOutputTest, KeptInASectionOfItsOwnAndRestored) {
 TEST_F(LiveOutputTest, AWrongTargetIsShownAndSendsNothing) {
   Make();
   W->LiveOutput->Apply({true, "e131://h/70000", 10});
-  EXPECT_EQ(Panel().text(),
+  EXPECT_EQ(Panel().statusTip(),
             "Live output to e131://h/70000: universe '70000' is not a number from 1 to 63999 "
             "(E1.31)");
   EXPECT_FALSE(W->LiveOutput->Feed()->On());
+}
+
+// At the designed width, with problems counted and frames going out, panel 1 keeps the room to
+// be read: the count and live output panels take only what their short texts need.
+TEST_F(LiveOutputTest, StatusPanelOneKeepsItsRoom) {
+  Make();
+  W->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+  Editor().SetLines({"PNTX", "PNTY", "PNTZ", ""});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return W->ScriptEditor->Flags().Count() == 3; }, 5000));
+  W->LiveOutput->Apply({true, "e131://h/70000", 10});
+  Update();
+  QCoreApplication::processEvents();
+  QLabel *Count = W->Problems->Panel;
+  EXPECT_EQ(Count->text(), "3 problems");
+  ASSERT_TRUE(Panel().isVisible());
+  for (QLabel *L : {Count, &Panel()})
+    EXPECT_LE(L->width(), L->sizeHint().width()) << L->text().toStdString();
+  EXPECT_EQ(W->width(), 488);
+  EXPECT_GE(W->StatusPanel[1]->width(), 180);
 }
 
 TEST(LiveOutputDialog, FieldsAndUrlFollowEachOther) {

@@ -111,9 +111,9 @@ TEST_F(MainWindowTest, DebugKeysRunNothingInEditMode) {
   Update();
   for (auto K : {Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_F11})
     Key(K);
-  EXPECT_FALSE(W->DbgMode);
-  EXPECT_EQ(W->CurStr, 0);
-  EXPECT_FALSE(W->RunTimer->isActive());
+  EXPECT_FALSE(W->Session().Debugger().DbgMode);
+  EXPECT_EQ(W->Session().Debugger().CurStr, 0);
+  EXPECT_FALSE(W->Session().RunTimer->isActive());
 }
 
 TEST_F(MainWindowTest, ShortcutsReachActionsWhileEditorHasFocus) {
@@ -123,12 +123,12 @@ TEST_F(MainWindowTest, ShortcutsReachActionsWhileEditorHasFocus) {
   W->ActDbgStartStop->Execute();
   Update();
   Key(Qt::Key_F8);
-  EXPECT_EQ(W->CurStr, 2);
+  EXPECT_EQ(W->Session().Debugger().CurStr, 2);
   Key(Qt::Key_F10);
-  EXPECT_TRUE(W->RunTimer->isActive());
+  EXPECT_TRUE(W->Session().RunTimer->isActive());
   Update();
   Key(Qt::Key_F11);
-  EXPECT_FALSE(W->RunTimer->isActive());
+  EXPECT_FALSE(W->Session().RunTimer->isActive());
   W->ScriptFileName = Path("keys.sc");
   Editor().SetModified(true);
   Update();
@@ -138,7 +138,7 @@ TEST_F(MainWindowTest, ShortcutsReachActionsWhileEditorHasFocus) {
 
 TEST_F(MainWindowTest, ShortcutsWorkWhileTheWatchWindowIsActive) {
   Make();
-  TDbgForm Form(*W);
+  TDbgForm Form(W->Session().Machine());
   W->AttachDbgForm(&Form);
   Editor().SetLines({"CLR", "PNT", ""});
   Show();
@@ -146,7 +146,7 @@ TEST_F(MainWindowTest, ShortcutsWorkWhileTheWatchWindowIsActive) {
   Form.activateWindow();
   Update();
   QTest::keyClick(&Form, Qt::Key_F8);
-  EXPECT_EQ(W->CurStr, 2);
+  EXPECT_EQ(W->Session().Debugger().CurStr, 2);
 }
 
 TEST_F(MainWindowTest, CtrlNSplitsTheLineInsteadOfNew) {
@@ -165,7 +165,7 @@ TEST_F(MainWindowTest, CtrlNSplitsTheLineInsteadOfNew) {
 
 TEST_F(MainWindowTest, StepsMoveTheCaretAndColourTheLine) {
   Make();
-  TDbgForm Form(*W);
+  TDbgForm Form(W->Session().Machine());
   W->AttachDbgForm(&Form);
   Editor().SetLines({"CLR", "PB=FF PM=00", "WT=01"});
   Show();
@@ -177,9 +177,9 @@ TEST_F(MainWindowTest, StepsMoveTheCaretAndColourTheLine) {
   EXPECT_EQ(LineBackground(2), QColor(0, 0, 255));
   EXPECT_EQ(LineBackground(1), Editor().palette().color(QPalette::Base));
   W->ActDbgStep->Execute();
-  EXPECT_EQ(W->Pixel[0].Bright, 0xFF);
+  EXPECT_EQ(W->Session().Debugger().Pixel[0].Bright, 0xFF);
   W->ActDbgStep->Execute();
-  EXPECT_FALSE(W->DbgMode);
+  EXPECT_FALSE(W->Session().Debugger().DbgMode);
   EXPECT_FALSE(Form.isVisible());
   EXPECT_FALSE(Editor().isReadOnly());
   EXPECT_EQ(Editor().CaretRow(), 1);
@@ -197,7 +197,7 @@ static QImage OnScreen(QWidget &Part) {
 // full repaint would; the editor too after a jump, and otherwise what it showed before.
 TEST_F(MainWindowTest, EveryTickEndsWithTheWindowsShownAsBeforeTheBatching) {
   Make();
-  TDbgForm Form(*W);
+  TDbgForm Form(W->Session().Machine());
   W->AttachDbgForm(&Form);
   Editor().SetLines({"PB=FF PF=10", "RPT", "PM=00 V0+01", "PNT INF", ""});
   Show();
@@ -208,12 +208,12 @@ TEST_F(MainWindowTest, EveryTickEndsWithTheWindowsShownAsBeforeTheBatching) {
   QWidget &View = *Editor().viewport();
   for (int Tick = 1; Tick <= 9; Tick++) {
     const QImage Before = OnScreen(View);
-    W->RunTimerTick();
+    W->Session().RunTimerTick();
     const bool Jumped = Tick == 4 || Tick == 7; // the INF of line 4
     EXPECT_EQ(OnScreen(View), Jumped ? View.grab().toImage() : Before) << Tick;
     EXPECT_EQ(OnScreen(Form), Form.grab().toImage()) << Tick;
   }
-  EXPECT_EQ(W->CurV[0], 3);
+  EXPECT_EQ(W->Session().Debugger().CurV[0], 3);
 }
 
 TEST_F(MainWindowTest, RunToLineStopsBeforeTheTarget) {
@@ -227,11 +227,11 @@ TEST_F(MainWindowTest, RunToLineStopsBeforeTheTarget) {
   Update();
   Key(Qt::Key_F9);
   EXPECT_EQ(LineBackground(5), QColor(255, 0, 0));
-  RunUntil([&] { return !W->RunTimer->isActive(); });
-  EXPECT_TRUE(W->DbgMode);
-  EXPECT_EQ(W->CurStr, 5);
-  EXPECT_EQ(W->CurV[0], 3);
-  EXPECT_EQ(W->ToStr, 0);
+  RunUntil([&] { return !W->Session().RunTimer->isActive(); });
+  EXPECT_TRUE(W->Session().Debugger().DbgMode);
+  EXPECT_EQ(W->Session().Debugger().CurStr, 5);
+  EXPECT_EQ(W->Session().Debugger().CurV[0], 3);
+  EXPECT_EQ(W->Session().Debugger().ToStr, 0);
   EXPECT_EQ(Editor().CaretRow(), 5);
   EXPECT_EQ(LineBackground(5), QColor(0, 0, 255));
 }
@@ -245,10 +245,10 @@ TEST_F(MainWindowTest, AutoRunEndsDebugModeAtTheEnd) {
   Update();
   Key(Qt::Key_F10);
   EXPECT_TRUE(States().Slider);
-  RunUntil([&] { return !W->DbgMode; });
-  EXPECT_FALSE(W->DbgMode);
-  EXPECT_FALSE(W->RunTimer->isActive());
-  EXPECT_EQ(W->CurV[0], 2);
+  RunUntil([&] { return !W->Session().Debugger().DbgMode; });
+  EXPECT_FALSE(W->Session().Debugger().DbgMode);
+  EXPECT_FALSE(W->Session().RunTimer->isActive());
+  EXPECT_EQ(W->Session().Debugger().CurV[0], 2);
   EXPECT_EQ(Editor().CaretRow(), 1);
 }
 
@@ -257,10 +257,10 @@ TEST_F(MainWindowTest, SliderChangesARunningInterval) {
   W->RunSpeed->setValue(0);
   W->ActDbgStartStop->Execute();
   W->ActAutoRun->Execute();
-  EXPECT_EQ(W->RunTimer->interval(), 1000);
+  EXPECT_EQ(W->Session().RunTimer->interval(), 1000);
   W->RunSpeed->setValue(4);
-  EXPECT_EQ(W->RunTimer->interval(), 1);
-  EXPECT_TRUE(W->RunTimer->isActive());
+  EXPECT_EQ(W->Session().RunTimer->interval(), 1);
+  EXPECT_TRUE(W->Session().RunTimer->isActive());
 }
 
 TEST_F(MainWindowTest, HintsReachPanelOneAndNoTooltipShows) {
@@ -278,7 +278,7 @@ TEST_F(MainWindowTest, HintsReachPanelOneAndNoTooltipShows) {
   emit W->menuBar()->hovered(W->MenuFile->menuAction());
   EXPECT_EQ(W->StatusPanel[1]->text(), "Файловые команды");
 
-  TDbgForm Form(*W);
+  TDbgForm Form(W->Session().Machine());
   W->AttachDbgForm(&Form);
   Form.show();
   EXPECT_EQ(Enter(Form.Pix), "Internal state of pixels");

@@ -2,6 +2,8 @@
 #include "lint/lint.h"
 #include "script_fixture.h"
 #include "ui/script_editor/problem_checker.h"
+#include "ui/script_editor/problems.h"
+#include "ui/script_editor/problems_list.h"
 #include "ui/widgets/editor_gutter.h"
 #include "ui/widgets/hint_router.h"
 
@@ -23,7 +25,8 @@ protected:
   }
   // Waits for the check after the typing pause.
   bool Checked(int Count) {
-    return QTest::qWaitFor([&] { return !W->Problems->Busy() && Flags().Count() == Count; }, 5000);
+    return QTest::qWaitFor(
+        [&] { return !W->Problems->Checker->Busy() && Flags().Count() == Count; }, 5000);
   }
   const TTextFlags &Flags() const { return Editor().Flags(); }
   void CaretAt(int Line, int Column) {
@@ -39,7 +42,7 @@ protected:
   }
   QString ProblemCount() {
     Update();
-    return W->ProblemsPanel->text();
+    return W->Problems->Panel->text();
   }
 };
 
@@ -97,13 +100,13 @@ TEST_F(ProblemsTest, KeysGoRoundTheProblems) {
 
 TEST_F(ProblemsTest, FindingsOfAnOlderTextAreDropped) {
   Show({"PNTX", ""});
-  W->Problems->SetPause(60000);
-  W->Problems->CheckNow();
+  W->Problems->Checker->SetPause(60000);
+  W->Problems->Checker->CheckNow();
   CaretAt(1, 0);
   Editor().InsertAtCaret("GC=FF00\n"); // before the check can report
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !W->Problems->Busy(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !W->Problems->Checker->Busy(); }, 5000));
   EXPECT_EQ(Flags().Count(), 0);
-  W->Problems->CheckNow();
+  W->Problems->Checker->CheckNow();
   ASSERT_TRUE(Checked(2));
 }
 
@@ -138,29 +141,102 @@ TEST_F(ProblemsTest, CheckedLinesFollowEveryEdit) {
       [[fallthrough]];
     default: C.insertText(Pieces[Random() % std::size(Pieces)]);
     }
-    ASSERT_EQ(W->Problems->Lines(), Lines()) << Step;
+    ASSERT_EQ(W->Problems->Checker->Lines(), Lines()) << Step;
   }
   Editor().SetLines({"A", "B"});
-  EXPECT_EQ(W->Problems->Lines(), Lines());
+  EXPECT_EQ(W->Problems->Checker->Lines(), Lines());
   Editor().SetLines({});
-  EXPECT_EQ(W->Problems->Lines(), Lines());
+  EXPECT_EQ(W->Problems->Checker->Lines(), Lines());
   Editor().InsertAtCaret("PNT");
-  EXPECT_EQ(W->Problems->Lines(), Lines());
+  EXPECT_EQ(W->Problems->Checker->Lines(), Lines());
 }
 
 TEST_F(ProblemsTest, ShowProblemsOffHidesThemAll) {
   Show({"PNTX", ""});
   ASSERT_TRUE(Checked(1));
-  W->ActShowProblems->trigger();
+  W->Action("Show problems")->trigger();
   Update();
   EXPECT_EQ(Flags().Count(), 0);
   EXPECT_TRUE(Editor().extraSelections().isEmpty());
-  EXPECT_FALSE(W->ProblemsPanel->isVisible());
-  EXPECT_FALSE(W->ActNextProblem->isEnabled());
-  W->ActShowProblems->trigger();
+  EXPECT_FALSE(W->Problems->Panel->isVisible());
+  EXPECT_FALSE(W->Action("Next problem")->isEnabled());
+  W->Action("Show problems")->trigger();
   ASSERT_TRUE(Checked(1));
   EXPECT_EQ(ProblemCount(), "1 problem");
-  EXPECT_TRUE(W->ProblemsPanel->isVisible());
+  EXPECT_TRUE(W->Problems->Panel->isVisible());
+}
+
+// A new user's first sight is the placeholder of a new script: it is no work of theirs to fault.
+TEST_F(ProblemsTest, TheStartingTextIsCheckedOnlyOnceEdited) {
+  Make();
+  W->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+  ASSERT_EQ(Lines(), std::vector<std::string>{"r"});
+  W->Action("Show problems")->trigger();
+  W->Action("Show problems")->trigger();
+  QTest::qWait(4 * TProblemChecker::cPauseMs);
+  EXPECT_FALSE(W->Problems->Checker->Busy());
+  EXPECT_EQ(ProblemCount(), "No problems");
+  Editor().setFocus();
+  QTest::keyClick(&Editor(), Qt::Key_End);
+  QTest::keyClicks(&Editor(), "x");
+  ASSERT_TRUE(Checked(1));
+  EXPECT_EQ(ProblemCount(), "1 problem");
+}
+
+TEST_F(ProblemsTest, AScriptOpenedAtStartIsChecked) {
+  WriteBytes(Path("r.sc"), "r\r\n");
+  Make({Path("r.sc")});
+  ASSERT_EQ(Lines(), std::vector<std::string>{"r"});
+  ASSERT_TRUE(Checked(1));
+}
+
+// View > Problems opens the panel under the editor; an entry clicked puts the caret on its problem.
+TEST_F(ProblemsTest, PanelListsTheProblemsAndLeadsToThem) {
+  const std::vector<std::string> Text = {"CLR", "PC=FF00 PNT", "PNT PNTX", ""};
+  Show(Text);
+  auto *Panel = W->findChild<TProblemsList *>();
+  ASSERT_TRUE(Panel);
+  EXPECT_FALSE(Panel->isVisible()) << "off from the start";
+  W->Action("Problems")->trigger();
+  ASSERT_TRUE(Panel->isVisible());
+  ASSERT_TRUE(Checked(2));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Panel->count() == 2; }));
+  const std::vector<TWarning> Expected = LintScript(Text);
+  EXPECT_EQ(Panel->item(1)->text(),
+            TProblemsList::EntryText(Expected[1].Line - 1, Expected[1].Column - 1,
+                                     QString::fromStdString(Expected[1].Message)));
+  // Under the editor, within the window at its designed size, the editor keeping the most room.
+  const QRect PanelAt(Panel->mapTo(W.get(), QPoint(0, 0)), Panel->size());
+  EXPECT_EQ(W->size(), QSize(488, 267));
+  EXPECT_GE(PanelAt.top(), Editor().mapTo(W.get(), QPoint(0, Editor().height())).y());
+  EXPECT_TRUE(W->rect().contains(PanelAt));
+  EXPECT_GE(Editor().height(), 80);
+  QTest::mouseClick(Panel->viewport(), Qt::LeftButton, {},
+                    Panel->visualItemRect(Panel->item(1)).center());
+  const QTextCursor C = Editor().textCursor();
+  EXPECT_EQ(std::pair(C.blockNumber(), C.positionInBlock()),
+            std::pair(Expected[1].Line - 1, Expected[1].Column - 1));
+  EXPECT_TRUE(Editor().hasFocus());
+  W->Action("Problems")->trigger();
+  EXPECT_FALSE(Panel->isVisible());
+}
+
+TEST_F(ProblemsTest, AClickOnTheCountOpensThePanelAndItIsKept) {
+  Show({"PNTX", ""});
+  ASSERT_TRUE(Checked(1));
+  Update();
+  QTest::mouseClick(W->Problems->Panel, Qt::LeftButton);
+  EXPECT_TRUE(W->findChild<TProblemsList *>()->isVisible());
+  Update();
+  EXPECT_TRUE(W->Action("Problems")->isChecked());
+  ASSERT_TRUE(W->close());
+  EXPECT_NE(ReadBytes(Ini()).find("ProblemsPanel=1"), std::string::npos);
+  Make();
+  W->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+  EXPECT_TRUE(W->findChild<TProblemsList *>()->isVisible());
+  EXPECT_TRUE(W->Action("Problems")->isChecked());
 }
 
 // Characters beyond ASCII take more bytes than characters: the span still covers the token.

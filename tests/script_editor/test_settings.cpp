@@ -23,7 +23,7 @@ protected:
 
 TEST_F(SettingsTest, NewFileGetsTheKeysInOrder) {
   Make();
-  auto *Form = new TDbgForm(*W);
+  auto *Form = new TDbgForm(W->Session().Machine());
   W->AttachDbgForm(Form);
   Form->move(85, 85);
   std::string Height = std::to_string(Form->height()), Width = std::to_string(Form->width());
@@ -44,7 +44,7 @@ TEST_F(SettingsTest, RestoredValuesAreReadAsTheyCan) {
   EXPECT_EQ(W->pos(), QPoint(0, 300));
   EXPECT_EQ(W->size(), QSize(488, 400));
   EXPECT_EQ(W->RunSpeed->value(), 4);
-  EXPECT_EQ(W->RunTimer->interval(), 1);
+  EXPECT_EQ(W->Session().RunTimer->interval(), 1);
   EXPECT_EQ(W->OpenDialog.InitialDir, "/scripts/");
   EXPECT_TRUE(Prompts.Errors.isEmpty());
 }
@@ -129,12 +129,26 @@ TEST_F(SettingsTest, RestoredSizeIsLimitedToTheScreen) {
 TEST_F(SettingsTest, WatchWindowSettingsComeBack) {
   WriteBytes(Ini(), "[TApplication.DbgForm]\nDbgForm_Left=10\nDbgForm_Top=20\n");
   Make();
-  auto *Form = new TDbgForm(*W);
+  auto *Form = new TDbgForm(W->Session().Machine());
   W->AttachDbgForm(Form);
   EXPECT_EQ(Form->pos(), QPoint(10, 20));
   Form->move(70, 80);
   delete Form;
+  EXPECT_EQ(ReadBytes(Ini()), "[TApplication.DbgForm]\nDbgForm_Left=10\nDbgForm_Top=20\n")
+      << "nothing is written before the main window closes";
+  Close();
   EXPECT_NE(ReadBytes(Ini()).find("DbgForm_Left=70\nDbgForm_Top=80\n"), std::string::npos);
+}
+
+// The file is read when the window is made: what changes it afterwards is written over.
+TEST_F(SettingsTest, ReadOnceAtStartWrittenOnceAtClose) {
+  WriteBytes(Ini(), "[TApplication.Script]\nScript_Left=10\n");
+  Make();
+  WriteBytes(Ini(), "[Later]\nKey=1\n");
+  Close();
+  const std::string After = ReadBytes(Ini());
+  EXPECT_EQ(After.find("[Later]"), std::string::npos);
+  EXPECT_EQ(After.rfind("[TApplication.Script]\nScript_Left=10\n", 0), 0u) << After;
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <QTextBlock>
 #include <QTextLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -36,11 +38,11 @@ TEST_F(SyntaxColoursTest, EachKindOfTextHasItsColour) {
 TEST_F(SyntaxColoursTest, SwitchOffAndOn) {
   Make();
   Editor().SetLines({"PNT"});
-  EXPECT_TRUE(W->SyntaxColours());
-  W->SetSyntaxColours(false);
-  EXPECT_FALSE(W->SyntaxColours());
+  EXPECT_TRUE(W->ViewSwitches->SyntaxColours());
+  W->ViewSwitches->SetSyntaxColours(false);
+  EXPECT_FALSE(W->ViewSwitches->SyntaxColours());
   EXPECT_TRUE(Editor().document()->firstBlock().layout()->formats().empty());
-  W->SetSyntaxColours(true);
+  W->ViewSwitches->SetSyntaxColours(true);
   EXPECT_EQ(Picture(1), "CCC");
 }
 
@@ -69,6 +71,34 @@ TEST_F(SyntaxColoursTest, ColoursFollowThePalettesLightness) {
                 .color()
                 .lightness(),
             128);
+}
+
+// Relative luminance, as contrast ratios for text are defined.
+double Luminance(const QColor &C) {
+  auto Linear = [](double V) {
+    return V <= 0.03928 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * Linear(C.redF()) + 0.7152 * Linear(C.greenF()) + 0.0722 * Linear(C.blueF());
+}
+
+// Passed-over text is drawn readable on the default background and on dark ones.
+TEST_F(SyntaxColoursTest, PassedOverTextReadsOnLightAndDarkPalettes) {
+  Make();
+  Editor().SetLines({"pnt"});
+  const QColor Default = Editor().palette().color(QPalette::Base);
+  for (const QColor &Base : {Default, QColor(0xF0, 0xF0, 0xF0), QColor(0x1E, 0x1E, 0x1E),
+                             QColor(0x35, 0x35, 0x35), QColor(0x3C, 0x3C, 0x3C)}) {
+    QPalette P = Editor().palette();
+    P.setColor(QPalette::Base, Base);
+    Editor().setPalette(P);
+    ASSERT_EQ(Picture(1), "xxx");
+    const QColor Text =
+        Editor().document()->firstBlock().layout()->formats()[0].format.foreground().color();
+    const double Lt = Luminance(Text), Lb = Luminance(Base);
+    EXPECT_GE((std::max(Lt, Lb) + 0.05) / (std::min(Lt, Lb) + 0.05), 4.5)
+        << Base.name().toStdString();
+    EXPECT_NE(Text, Editor().palette().color(QPalette::Text)) << "stands back from plain text";
+  }
 }
 
 } // namespace

@@ -1,41 +1,42 @@
-// The main window's actions for breakpoints and for stepping back through the
-// history of the run.
-#include "ui/script_editor/script.h"
+#include "ui/script_editor/back_actions.h"
 
+#include "debugger/debugger.h"
 #include "ui/widgets/action_list.h"
 #include "ui/widgets/code_editor.h"
 
 #include <QMenu>
 
-void TScript::CreateBackActions() {
-  auto Make = [this](const QString &Caption, const char *Hint, QKeySequence Key, int Image,
-                     std::function<void()> Handler) {
-    auto *Action = new TAction(ActionList, "Debug", Caption, Hint, Key, Image);
+TBackActions::TBackActions(TActionList *Actions, TScriptDebugger &Debugger, TCodeEditor *Editor)
+    : QObject(Actions), Debugger(Debugger) {
+  auto Make = [Actions](const QString &Caption, const char *Hint, QKeySequence Key, int Image,
+                        std::function<void()> Handler) {
+    auto *Action = new TAction(Actions, "Debug", Caption, Hint, Key, Image);
     Action->SetHandler(std::move(Handler));
     return Action;
   };
+  TScriptDebugger *D = &Debugger;
   ActStepBack = Make("Step back", "Return to the state before the last step",
-                     Qt::SHIFT | Qt::Key_F8, 15, [this] { ActStepBackExecute(); });
+                     Qt::SHIFT | Qt::Key_F8, 15, [D] { D->ActStepBackExecute(); });
   ActRunBack = Make("Run back", "Step back automatically until a breakpoint line",
-                    Qt::SHIFT | Qt::Key_F10, 16, [this] { ActRunBackExecute(); });
+                    Qt::SHIFT | Qt::Key_F10, 16, [D] { D->ActRunBackExecute(); });
   ActToggleBreakpoint =
       Make("Toggle breakpoint", "Set or remove a breakpoint on the current line", Qt::Key_F5, 17,
-           [this] { ScriptEditor->ToggleBreakpoint(ScriptEditor->CaretRow()); });
+           [Editor] { Editor->ToggleBreakpoint(Editor->CaretRow()); });
   ActClearBreakpoints = Make("Remove all breakpoints", "Remove every breakpoint of the script", {},
-                             -1, [this] { ScriptEditor->ClearBreakpoints(); });
-  connect(ActionList, &TActionList::Update, this, &TScript::BackActionsUpdate);
+                             -1, [Editor] { Editor->ClearBreakpoints(); });
+  connect(Actions, &TActionList::Update, this, &TBackActions::Update);
 }
 
-void TScript::AddBackMenuItems() {
-  MenuDebug->addSeparator();
-  MenuDebug->addActions({ActStepBack, ActRunBack});
-  MenuDebug->addSeparator();
-  MenuDebug->addActions({ActToggleBreakpoint, ActClearBreakpoints});
+void TBackActions::AddMenuItems(QMenu *Debug) {
+  Debug->addSeparator();
+  Debug->addActions({ActStepBack, ActRunBack});
+  Debug->addSeparator();
+  Debug->addActions({ActToggleBreakpoint, ActClearBreakpoints});
 }
 
 // Breakpoints are no edit of the text: their actions stay enabled in both modes.
-void TScript::BackActionsUpdate() {
-  const TEnabledActions Enabled = EnabledActions();
+void TBackActions::Update() {
+  const TEnabledActions Enabled = Debugger.EnabledActions();
   ActStepBack->SetEnabledIf(Enabled.StepBack);
   ActRunBack->SetEnabledIf(Enabled.RunBack);
 }

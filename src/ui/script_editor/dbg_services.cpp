@@ -1,7 +1,7 @@
 #include "ui/script_editor/dbg_services.h"
 
 #include "ui/dbgview/dbg_form.h"
-#include "ui/script_editor/live_output.h"
+#include "ui/script_editor/live_feed.h"
 #include "ui/widgets/code_editor.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,6 @@
+#include "ui/script_editor/debug_session.h"
 #include "ui/script_editor/file_caption.h"
+#include "ui/script_editor/recent_files.h"
 #include "ui/script_editor/script.h"
 #include "ui/script_editor/script_files.h"
 #include "ui/widgets/action_list.h"
@@ -27,9 +29,10 @@ bool TScript::LoadFile(const QString &FN) {
     return false;
   }
   ScriptEditor->SetLines(Lines);
+  TextReplaced();
   ScriptFileName = FN;
   UpdateFileName();
-  NoteRecentFile(FN);
+  RecentFiles->Add(FN);
   return true;
 }
 
@@ -42,6 +45,12 @@ void TScript::ActNewExecute() {
   ScriptFileName.clear();
   UpdateFileName();
   ScriptEditor->ClearAll();
+  TextReplaced();
+}
+
+// Stepping back would put the states of the old text's run on the new one.
+void TScript::TextReplaced() {
+  DebugSession->Debugger().History.Clear();
 }
 
 void TScript::ActOpenExecute() {
@@ -79,7 +88,7 @@ bool TScript::WriteScript(const QString &FN) {
   ScriptEditor->SetModified(false);
   ScriptEditor->MarkSaved();
   UpdateFileName();
-  NoteRecentFile(FN);
+  RecentFiles->Add(FN);
   return true;
 }
 
@@ -89,4 +98,8 @@ void TScript::ActExitExecute() {
 
 void TScript::FormCloseQuery(bool &CanClose) {
   CanClose = CheckAndSave();
+}
+
+void TScript::OpenFile(const QString &FN) {
+  if (CheckAndSave()) LoadFile(FN);
 }

@@ -3,6 +3,7 @@
 #include "ui/widgets/code_editor.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -12,22 +13,13 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
-QWidget *Row(QWidget *Parent, const QString &Caption, QLineEdit *&Field, const QString &Hint) {
-  auto *R = new QWidget(Parent);
-  auto *L = new QHBoxLayout(R);
-  L->setContentsMargins(4, 2, 4, 2);
-  auto *Label = new QLabel(Caption, R);
-  Label->setFixedWidth(50);
-  L->addWidget(Label);
-  Field = new QLineEdit(R);
-  Field->setStatusTip(Hint);
-  Field->setFixedWidth(160);
-  L->addWidget(Field);
-  return R;
-}
+// The messages of the find row, which keeps room for the longest of them.
+const char *const cWentRound = "Went round the end";
+const char *const cNotFound = "Not found";
 
 QPushButton *Button(QWidget *Row, const QString &Caption, const QString &Hint) {
   auto *B = new QPushButton(Caption, Row);
@@ -37,58 +29,96 @@ QPushButton *Button(QWidget *Row, const QString &Caption, const QString &Hint) {
   return B;
 }
 
+QToolButton *ArrowButton(QWidget *Row, Qt::ArrowType Arrow, const QString &Hint) {
+  auto *B = new QToolButton(Row);
+  B->setArrowType(Arrow);
+  B->setStatusTip(Hint);
+  B->setFocusPolicy(Qt::NoFocus);
+  Row->layout()->addWidget(B);
+  return B;
+}
+
 } // namespace
 
+// The fields share one column, so the rows line up, and take the width the rest leaves: the bar
+// fits the window it is in rather than widening it.
+TFindBar::TRow TFindBar::AddRow(const QString &Caption, const QString &Hint) {
+  auto *Grid = static_cast<QGridLayout *>(layout());
+  const int At = Grid->rowCount();
+  TRow R{new QLabel(Caption, this), new QLineEdit(this), new QWidget(this)};
+  R.Field->setStatusTip(Hint);
+  R.Field->setMinimumWidth(80);
+  R.Field->setMaximumWidth(200);
+  auto *Tail = new QHBoxLayout(R.Tail);
+  Tail->setContentsMargins(0, 0, 0, 0);
+  Grid->addWidget(R.Label, At, 0);
+  Grid->addWidget(R.Field, At, 1);
+  Grid->addWidget(R.Tail, At, 2);
+  return R;
+}
+
+void TFindBar::TRow::SetVisible(bool Visible) const {
+  for (QWidget *W : {static_cast<QWidget *>(Label), static_cast<QWidget *>(Field), Tail})
+    W->setVisible(Visible);
+}
+
 TFindBar::TFindBar(TCodeEditor *Editor) : Editor(Editor) {
-  auto *L = new QVBoxLayout(this);
-  L->setContentsMargins(0, 0, 0, 0);
-  L->setSpacing(0);
-  FindRow = Row(this, "Find:", FindText, "Text to find");
-  connect(Button(FindRow, "Previous", "Find the previous match"), &QPushButton::clicked, this,
-          [this] { FindNext(false); });
-  connect(Button(FindRow, "Next", "Find the next match"), &QPushButton::clicked, this,
+  auto *L = new QGridLayout(this);
+  L->setContentsMargins(4, 2, 4, 2);
+  L->setVerticalSpacing(2);
+  L->setColumnStretch(1, 1);
+  FindRow = AddRow("Find:", "Text to find");
+  FindText = FindRow.Field;
+  QWidget *Tail = FindRow.Tail;
+  connect(ArrowButton(Tail, Qt::UpArrow, "Find the previous match (Shift+F3)"),
+          &QToolButton::clicked, this, [this] { FindNext(false); });
+  connect(ArrowButton(Tail, Qt::DownArrow, "Find the next match (F3)"), &QToolButton::clicked, this,
           [this] { FindNext(true); });
-  MatchCase = new QCheckBox("Match case", FindRow);
+  MatchCase = new QCheckBox("Match case", Tail);
   MatchCase->setStatusTip("Find only text in the same upper and lower case");
   MatchCase->setFocusPolicy(Qt::NoFocus);
-  FindRow->layout()->addWidget(MatchCase);
-  Result = new QLabel(FindRow);
-  FindRow->layout()->addWidget(Result);
-  static_cast<QHBoxLayout *>(FindRow->layout())->addStretch();
-  auto *Closer = new QToolButton(FindRow);
+  Tail->layout()->addWidget(MatchCase);
+  Result = new QLabel(Tail);
+  const QFontMetrics Metrics = Result->fontMetrics();
+  Result->setMinimumWidth(
+      std::max(Metrics.horizontalAdvance(cWentRound), Metrics.horizontalAdvance(cNotFound)));
+  Tail->layout()->addWidget(Result);
+  static_cast<QHBoxLayout *>(Tail->layout())->addStretch();
+  auto *Closer = new QToolButton(Tail);
   Closer->setText("×");
   Closer->setAutoRaise(true);
+  Closer->setFocusPolicy(Qt::NoFocus);
   Closer->setStatusTip("Close the bar (Escape)");
-  FindRow->layout()->addWidget(Closer);
+  Tail->layout()->addWidget(Closer);
   connect(Closer, &QToolButton::clicked, this, &TFindBar::Close);
   connect(FindText, &QLineEdit::returnPressed, this, [this] { FindNext(true); });
 
-  ReplaceRow = Row(this, "Replace:", ReplaceText, "Text that replaces each match");
-  ReplaceButton = Button(ReplaceRow, "Replace", "Replace the selected match and find the next");
-  ReplaceAllButton = Button(ReplaceRow, "Replace all", "Replace every match in the script");
-  static_cast<QHBoxLayout *>(ReplaceRow->layout())->addStretch();
+  ReplaceRow = AddRow("Replace:", "Text that replaces each match");
+  ReplaceText = ReplaceRow.Field;
+  ReplaceButton =
+      Button(ReplaceRow.Tail, "Replace", "Replace the selected match and find the next");
+  ReplaceAllButton = Button(ReplaceRow.Tail, "Replace all", "Replace every match in the script");
+  static_cast<QHBoxLayout *>(ReplaceRow.Tail->layout())->addStretch();
   connect(ReplaceButton, &QPushButton::clicked, this, &TFindBar::ReplaceOne);
   connect(ReplaceAllButton, &QPushButton::clicked, this, &TFindBar::ReplaceAll);
   connect(ReplaceText, &QLineEdit::returnPressed, this, &TFindBar::ReplaceOne);
+  setTabOrder(FindText, ReplaceText);
 
-  LineRow = Row(this, "Line:", LineText, "Number of the line to go to");
+  LineRow = AddRow("Line:", "Number of the line to go to");
+  LineText = LineRow.Field;
   LineText->setValidator(new QIntValidator(1, INT_MAX, LineText));
-  connect(Button(LineRow, "Go", "Move the caret to the line"), &QPushButton::clicked, this,
+  connect(Button(LineRow.Tail, "Go", "Move the caret to the line"), &QPushButton::clicked, this,
           &TFindBar::GotoLine);
-  static_cast<QHBoxLayout *>(LineRow->layout())->addStretch();
+  static_cast<QHBoxLayout *>(LineRow.Tail->layout())->addStretch();
   connect(LineText, &QLineEdit::returnPressed, this, &TFindBar::GotoLine);
-
-  L->addWidget(FindRow);
-  L->addWidget(ReplaceRow);
-  L->addWidget(LineRow);
   hide();
 }
 
 void TFindBar::Open(TMode Mode, bool Focus) {
   Shown = Mode;
-  FindRow->setVisible(Mode != TMode::GotoLine);
-  ReplaceRow->setVisible(Mode == TMode::Replace);
-  LineRow->setVisible(Mode == TMode::GotoLine);
+  FindRow.SetVisible(Mode != TMode::GotoLine);
+  ReplaceRow.SetVisible(Mode == TMode::Replace);
+  LineRow.SetVisible(Mode == TMode::GotoLine);
   Result->clear();
   QLineEdit *Field = FindText;
   if (Mode == TMode::GotoLine) {
@@ -137,10 +167,10 @@ bool TFindBar::FindNext(bool Forward) {
     QTextCursor From(Doc);
     if (!Forward) From.movePosition(QTextCursor::End);
     Found = Doc->find(What, From, Flags);
-    if (!Found.isNull()) Result->setText("Went round the end");
+    if (!Found.isNull()) Result->setText(cWentRound);
   }
   if (Found.isNull()) {
-    Result->setText("Not found");
+    Result->setText(cNotFound);
     return false;
   }
   Editor->setTextCursor(Found);

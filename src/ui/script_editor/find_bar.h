@@ -42,8 +42,16 @@ protected:
 private:
   TCodeEditor *Editor;
   TMode Shown = TMode::Find;
-  QWidget *FindRow, *ReplaceRow, *LineRow;
+  // A caption, its field and what follows them, shown and hidden together.
+  struct TRow {
+    QLabel *Label;
+    QLineEdit *Field;
+    QWidget *Tail;
+    void SetVisible(bool Visible) const;
+  };
+  TRow FindRow, ReplaceRow, LineRow;
   QPushButton *ReplaceButton, *ReplaceAllButton;
 
+  TRow AddRow(const QString &Caption, const QString &Hint);
   bool IsMatch(const QString &Text) const;
 };

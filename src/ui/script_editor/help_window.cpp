@@ -1,13 +1,8 @@
 #include "ui/script_editor/help_window.h"
 
-#include "ui/script_editor/script.h"
-#include "ui/widgets/action_list.h"
 #include "zscript_version.h"
 
 #include <QDesktopServices>
-#include <QMenu>
-#include <QMenuBar>
-#include <QMessageBox>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -47,40 +42,25 @@ THelpWindow::THelpWindow(QWidget *Parent) : QWidget(Parent, Qt::Window) {
   Browser->setStatusTip("The script language, command by command");
   Browser->setSource(QUrl("qrc:/docs/language.md"), QTextDocument::MarkdownResource);
   NameHeadings(Browser->document());
-  connect(Browser, &QTextBrowser::anchorClicked, this, [this](const QUrl &Link) {
-    if (Link.hasFragment() && Link.path().isEmpty())
-      Browser->scrollToAnchor(Link.fragment());
-    else
-      QDesktopServices::openUrl(Link);
-  });
+  connect(Browser, &QTextBrowser::anchorClicked, this, &THelpWindow::Follow);
   auto *L = new QVBoxLayout(this);
   L->setContentsMargins(0, 0, 0, 0);
   L->addWidget(Browser);
+}
+
+// The browser hands over a link already resolved against the page's own address, so a link
+// within the page arrives as that address with a fragment.
+void THelpWindow::Follow(const QUrl &Link) {
+  const QUrl Page = Browser->source().adjusted(QUrl::RemoveFragment);
+  if (Link.hasFragment() &&
+      (Link.adjusted(QUrl::RemoveFragment) == Page || (Link.isRelative() && Link.path().isEmpty())))
+    Browser->scrollToAnchor(Link.fragment());
+  else
+    QDesktopServices::openUrl(Link);
 }
 
 QString AboutText() {
   return (QStringLiteral("zscript studio ") + cVersion +
           "\n\n"
           "Writes, steps and simulates light scripts for a 32-pixel LED strip.");
-}
-
-void TScript::CreateHelpMenu() {
-  ActLanguage = MakeAction("Help", "Script language", "Open the reference of the script language",
-                           {}, [this] { ActLanguageExecute(); });
-  ActAbout = MakeAction("Help", "About", "Name and version of the program", {},
-                        [this] { ActAboutExecute(); });
-  MenuHelp = menuBar()->addMenu("Help");
-  MenuHelp->menuAction()->setStatusTip("The language reference and the program");
-  MenuHelp->addActions({ActLanguage, ActAbout});
-}
-
-void TScript::ActLanguageExecute() {
-  if (!HelpWindow) HelpWindow = new THelpWindow(this);
-  HelpWindow->show();
-  HelpWindow->raise();
-  HelpWindow->activateWindow();
-}
-
-void TScript::ActAboutExecute() {
-  QMessageBox::about(this, "About zscript studio", AboutText());
 }

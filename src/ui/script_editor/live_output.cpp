@@ -1,7 +1,7 @@
 #include "ui/script_editor/live_output.h"
 
+#include "ui/script_editor/debug_session.h"
 #include "ui/script_editor/live_output_dialog.h"
-#include "ui/script_editor/script.h"
 #include "ui/widgets/action_list.h"
 #include "ui/widgets/ini_prop_storage.h"
 
@@ -10,50 +10,11 @@
 #include <QStatusBar>
 #include <QTimer>
 
-TLiveFeed::TLiveFeed(TSource Source, QObject *Parent)
-    : QObject(Parent), Output(std::move(Source)), Timer(new QTimer(this)) {
-  Timer->setSingleShot(true);
-  Timer->setTimerType(Qt::PreciseTimer);
-  connect(Timer, &QTimer::timeout, this, [this] {
-    Output.Poll();
-    Arm();
-  });
-  Output.OnStatus = [this](size_t, const std::string &Error) {
-    emit SendStatus(QString::fromStdString(Error));
-  };
-}
-
-bool TLiveFeed::Start(const TTarget &Target, std::string &Error) {
-  Timer->stop();
-  return Output.Start({Target}, Error);
-}
-
-void TLiveFeed::Stop() {
-  Output.Stop();
-  Timer->stop();
-}
-
-void TLiveFeed::FramePushed(const TFrame &Frame) {
-  if (!Output.On()) return;
-  Output.Push(Frame);
-  Arm();
-}
-
-// One single-shot timer, set for the earliest moment the output has something to send.
-void TLiveFeed::Arm() {
-  TTime Due = Output.NextDue();
-  if (Due == TTime::max()) return Timer->stop();
-  auto Ms = std::chrono::ceil<std::chrono::milliseconds>(Due - TClock::now()).count();
-  Ms = std::max<decltype(Ms)>(Ms, 0);
-  if (Timer->isActive() && Timer->remainingTime() <= Ms) return;
-  Timer->start(int(Ms));
-}
-
-TLiveOutputControl::TLiveOutputControl(TScript &Window, const QString &IniPath)
-    : QObject(&Window), Window(Window), Storage(new TIniPropStorage(nullptr, "LiveOutput")),
+TLiveOutputControl::TLiveOutputControl(TActionList *Actions, QMenu *Debug, QStatusBar *Bar,
+                                       TDebugSession &Session, TSettingsFile &Settings,
+                                       QWidget *Window)
+    : QObject(Actions), Window(Window), Storage(new TIniPropStorage(this, Settings, "LiveOutput")),
       Cid(InstallationCid("zscript-studio")) {
-  Storage->setParent(this);
-  Storage->SetFileName(IniPath);
   Storage->AddInt(
       "Enabled", [this] { return int(Current.Enabled); },
       [this](int V) {
@@ -81,27 +42,26 @@ TLiveOutputControl::TLiveOutputControl(TScript &Window, const QString &IniPath)
   // An unreadable file is reported by the main window's own settings.
   Storage->Restore(nullptr);
 
-  LiveFeed = new TLiveFeed({"zscript-studio", Cid}, this);
+  LiveFeed = Session.MakeFeed({"zscript-studio", Cid});
   connect(LiveFeed, &TLiveFeed::SendStatus, this, &TLiveOutputControl::ShowStatus);
-  ActLiveOutput =
-      new TAction(Window.ActionList, "Debug", "Live output...",
-                  "Send the frames of the LED row to a LED strip on the network", {}, -1);
-  ActLiveOutput->SetHandler([this] { ActLiveOutputExecute(); });
-  Window.MenuDebug->addSeparator();
-  Window.MenuDebug->addAction(ActLiveOutput);
+  ActLiveOutput = MakeAction(Actions, "Debug", "Live output...",
+                             "Send the frames of the LED row to a LED strip on the network", {}, -1,
+                             [this] { ActLiveOutputExecute(); });
+  Debug->addSeparator();
+  Debug->addAction(ActLiveOutput);
   Panel = new QLabel;
   Panel->setTextFormat(Qt::PlainText);
   Panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Panel->setContentsMargins(3, 0, 3, 0);
   Panel->setVisible(false);
-  Window.statusBar()->addWidget(Panel);
+  Bar->addWidget(Panel);
   bool WasUsed = Used;
   Apply(TLiveSettings(Current));
   Used = WasUsed;
 }
 
-TLiveOutputControl::~TLiveOutputControl() {
-  if (Used) Storage->Save();
+void TLiveOutputControl::Store() {
+  if (Used) Storage->Store();
 }
 
 void TLiveOutputControl::Apply(const TLiveSettings &S) {
@@ -118,12 +78,15 @@ void TLiveOutputControl::Apply(const TLiveSettings &S) {
   ShowStatus("");
 }
 
+// The panel says only whether frames go out, leaving panel 1 its room at the designed width;
+// the target and the error are its hint.
 void TLiveOutputControl::ShowStatus(const QString &Error) {
   QString Text = "Live output to " + Current.Url;
-  Panel->setText(Error.isEmpty() ? Text : Text + ": " + Error);
+  Panel->setText(Error.isEmpty() ? "Live" : "Live: error");
+  Panel->setStatusTip(Error.isEmpty() ? Text : Text + ": " + Error);
 }
 
 void TLiveOutputControl::ActLiveOutputExecute() {
-  TLiveOutputDialog Dialog(Current, &Window);
+  TLiveOutputDialog Dialog(Current, Window);
   if (Dialog.exec() == QDialog::Accepted) Apply(Dialog.Settings());
 }

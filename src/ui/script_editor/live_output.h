@@ -1,55 +1,34 @@
-// Live output in the editor: the frames that reach the LED row also go to a LED strip on the
-// network, with a timer that lets held-back frames and keep-alive repeats out on time.
+// Live output in the editor: its menu item, status panel and settings.
 #pragma once
 
 #include "liveout/output.h"
+#include "ui/script_editor/live_feed.h"
+#include "ui/script_editor/live_settings.h"
 
 #include <QObject>
 #include <QString>
 
 class QLabel;
+class QMenu;
+class QStatusBar;
 class QTimer;
+class QWidget;
 class TAction;
+class TActionList;
+class TDebugSession;
 class TIniPropStorage;
-class TScript;
-
-class TLiveFeed : public QObject {
-  Q_OBJECT
-public:
-  explicit TLiveFeed(TSource Source, QObject *Parent = nullptr);
-
-  // Resolves the target's host; false with Error when it cannot be reached at all.
-  bool Start(const TTarget &Target, std::string &Error);
-  void Stop();
-  bool On() const { return Output.On(); }
-  // The LED row has just taken Frame.
-  void FramePushed(const TFrame &Frame);
-
-signals:
-  // Sends to the target fail (Error says why) or work again (Error empty).
-  void SendStatus(const QString &Error);
-
-private:
-  void Arm();
-
-  TLiveOutput Output;
-  QTimer *Timer;
-};
-
-// What the live output dialog edits and the settings file keeps.
-struct TLiveSettings {
-  bool Enabled = false;
-  QString Url = "e131://127.0.0.1/1";
-  int PeriodMs = cDefaultPeriodMs;
-};
+class TSettingsFile;
 
 // The Debug menu's "Live output..." item, the status panel that says where frames go, and
-// the section [LiveOutput] of the settings file, written when the window goes if it was used.
+// the section [LiveOutput] of the settings file, written with it if it was used. The frames go
+// out through the session's feed.
 class TLiveOutputControl : public QObject {
   Q_OBJECT
 public:
-  TLiveOutputControl(TScript &Window, const QString &IniPath);
-  ~TLiveOutputControl() override;
+  // The dialog belongs to Window.
+  TLiveOutputControl(TActionList *Actions, QMenu *Debug, QStatusBar *Bar, TDebugSession &Session,
+                     TSettingsFile &Settings, QWidget *Window);
+  void Store();
 
   TLiveFeed *Feed() const { return LiveFeed; }
   const TLiveSettings &Settings() const { return Current; }
@@ -63,7 +42,7 @@ private:
   void ActLiveOutputExecute();
   void ShowStatus(const QString &Error);
 
-  TScript &Window;
+  QWidget *Window;
   TLiveFeed *LiveFeed;
   TIniPropStorage *Storage;
   TLiveSettings Current;

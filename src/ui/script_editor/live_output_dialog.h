@@ -1,7 +1,7 @@
 // The live output dialog: an on/off switch and the target, as fields or as the URL they make.
 #pragma once
 
-#include "ui/script_editor/live_output.h"
+#include "ui/script_editor/live_settings.h"
 
 #include <QDialog>
 

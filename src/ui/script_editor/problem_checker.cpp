@@ -22,6 +22,8 @@ TProblemChecker::TProblemChecker(TCodeEditor *Editor) : QObject(Editor), Editor(
   QTextDocument *Doc = Editor->document();
   connect(Doc, &QTextDocument::contentsChange, this, &TProblemChecker::TextEdited);
   TextEdited(0, 0, Doc->characterCount() - 1);
+  Untouched = true;
+  Pause.stop();
 }
 
 void TProblemChecker::SetEnabled(bool Enabled) {
@@ -56,6 +58,7 @@ TScriptLines TProblemChecker::Lines() const {
 // change in the block count tells how many those were.
 void TProblemChecker::TextEdited(int Pos, int, int Added) {
   ++Generation;
+  Untouched = false;
   if (Slices.isActive()) { // the snapshot would be of an older text
     Slices.stop();
     Snapshot.clear();
@@ -81,7 +84,7 @@ void TProblemChecker::TextEdited(int Pos, int, int Added) {
 }
 
 void TProblemChecker::CheckNow() {
-  if (!On) return;
+  if (!On || Untouched) return;
   if (Running) {
     Again = true;
     return;

@@ -32,7 +32,8 @@ public:
   void SetEnabled(bool On);
   bool Enabled() const { return On; }
   void SetPause(int Ms) { Pause.setInterval(Ms); }
-  // Checks the text as it is now, without waiting for the pause.
+  // Checks the text as it is now, without waiting for the pause; the text the editor held when
+  // the checker was made is only checked once it has been edited or replaced.
   void CheckNow();
   // A check runs whose findings are not taken or dropped yet.
   bool Busy() const { return Running; }
@@ -70,6 +71,9 @@ private:
   bool On = true;
   bool Running = false; // from the first slice of a snapshot to its findings
   bool Again = false;   // the text was edited while a check ran
+  // The text the editor held when the checker was made, until it is edited or replaced: a new
+  // script's placeholder is no work of the user's to find fault with.
+  bool Untouched = false;
 
   void TextEdited(int Pos, int Removed, int Added);
   void TakeSlice();

@@ -1,9 +1,10 @@
-// The "Recent files" submenu and scripts dropped on the main window.
 #include "ui/script_editor/recent_files.h"
 
-#include "ui/script_editor/script.h"
-#include "ui/widgets/action_list.h"
-#include "ui/widgets/code_editor.h"
+#include "ui/script_editor/recent_entry.h"
+#include "ui/script_editor/script_files.h"
+#include "ui/script_editor/script_prompts.h"
+#include "ui/widgets/byte_text.h"
+#include "ui/widgets/settings_file.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -12,19 +13,13 @@
 #include <QMimeData>
 #include <QTimer>
 
-void TRecentFiles::Add(const QString &Path) {
-  const QString File = QFileInfo(Path).absoluteFilePath();
-  List.removeAll(File);
-  List.prepend(File);
-  while (List.size() > cMax)
-    List.removeLast();
-}
-
-void TRecentFiles::Remove(const QString &Path) {
-  List.removeAll(QFileInfo(Path).absoluteFilePath());
-}
-
 namespace {
+
+const std::string cRecent = "RecentFiles";
+
+std::string RecentKey(int N) {
+  return "File" + std::to_string(N + 1);
+}
 
 // The first local ".sc" file among the dropped ones; empty when there is none.
 QString DroppedScript(const QMimeData *Data) {
@@ -37,8 +32,8 @@ QString DroppedScript(const QMimeData *Data) {
 // Takes script files dropped on the widgets it watches, before they could take them as text.
 class TScriptDrop : public QObject {
 public:
-  TScriptDrop(TScript *Window, std::initializer_list<QWidget *> Targets)
-      : QObject(Window), Window(Window) {
+  TScriptDrop(TRecentFiles *Files, std::initializer_list<QWidget *> Targets)
+      : QObject(Files), Files(Files) {
     for (QWidget *W : Targets) {
       W->setAcceptDrops(true);
       W->installEventFilter(this);
@@ -61,7 +56,7 @@ protected:
       if (FN.isEmpty()) break;
       Drop->acceptProposedAction();
       // The save question is modal: it waits until the drag has ended.
-      QTimer::singleShot(0, Window, [W = Window, FN] { W->OpenFile(FN); });
+      QTimer::singleShot(0, Files, [F = Files, FN] { emit F->FileChosen(FN); });
       return true;
     }
     default: break;
@@ -70,53 +65,65 @@ protected:
   }
 
 private:
-  TScript *Window;
+  TRecentFiles *Files;
 };
 
 } // namespace
 
-void TScript::CreateRecentFiles() {
-  MenuRecent = new QMenu("Recent files", this);
+TRecentFiles::TRecentFiles(QMenu *File, QAction *Before, std::initializer_list<QWidget *> Drops,
+                           IScriptPrompts *Prompts, QWidget *Window, const TSettingsFile &Settings)
+    : QObject(File), MenuRecent(new QMenu("Recent files", Window)), Prompts(Prompts),
+      Window(Window) {
   // The submenu's own hint too: it takes the pointer's hint when it pops up.
   MenuRecent->setStatusTip("Open a script opened or saved lately");
   MenuRecent->menuAction()->setStatusTip(MenuRecent->statusTip());
-  // Above the separator that sets Exit apart.
-  const QList<QAction *> Items = MenuFile->actions();
-  MenuFile->insertMenu(Items.value(Items.indexOf(static_cast<QAction *>(ActExit)) - 1), MenuRecent);
-  FillRecentMenu();
-  new TScriptDrop(this, {this, ScriptEditor->viewport()});
+  File->insertMenu(Before, MenuRecent);
+  new TScriptDrop(this, Drops);
+  if (Settings.Readable())
+    for (int N = cMax - 1; N >= 0; --N)
+      if (auto FN = Settings.Ini().Read(cRecent, RecentKey(N)); FN && !FN->empty())
+        Add(BytesToText(*FN));
+  Fill();
 }
 
-void TScript::NoteRecentFile(const QString &FN) {
-  RecentFiles.Add(FN);
-  FillRecentMenu();
+void TRecentFiles::Add(const QString &Path) {
+  const QString File = QFileInfo(Path).absoluteFilePath();
+  List.removeAll(File);
+  List.prepend(File);
+  while (List.size() > cMax)
+    List.removeLast();
+  Fill();
 }
 
-void TScript::FillRecentMenu() {
+void TRecentFiles::Remove(const QString &Path) {
+  List.removeAll(QFileInfo(Path).absoluteFilePath());
+  Fill();
+}
+
+void TRecentFiles::Store(TSettingsFile &Settings) const {
+  TIniFile &Ini = Settings.Ini();
+  if (!List.isEmpty() || Ini.Read(cRecent, RecentKey(0)))
+    for (int N = 0; N < cMax; ++N)
+      Ini.Write(cRecent, RecentKey(N), TextToBytes(List.value(N)));
+}
+
+void TRecentFiles::Fill() {
   MenuRecent->clear();
   int N = 0;
-  for (const QString &FN : RecentFiles.Paths()) {
-    QAction *Item =
-        MenuRecent->addAction(QString("&%1 %2").arg(++N).arg(QString(FN).replace("&", "&&")));
+  for (const QString &FN : List) {
+    QAction *Item = MenuRecent->addAction(
+        QString("&%1 %2").arg(++N).arg(RecentEntryText(FN).replace("&", "&&")));
     Item->setStatusTip("Open " + FN);
     // Queued: opening rebuilds this menu, which deletes the item.
     connect(
-        Item, &QAction::triggered, this, [this, FN] { OpenRecentFile(FN); }, Qt::QueuedConnection);
+        Item, &QAction::triggered, this, [this, FN] { Pick(FN); }, Qt::QueuedConnection);
   }
   MenuRecent->menuAction()->setEnabled(N > 0);
 }
 
-void TScript::OpenFile(const QString &FN) {
-  if (CheckAndSave()) LoadFile(FN);
-}
-
-void TScript::OpenRecentFile(const QString &FN) {
-  if (!QFileInfo::exists(FN)) {
-    RecentFiles.Remove(FN);
-    FillRecentMenu();
-    Prompts->ShowError(this,
-                       "The file \"" + FN + "\" no longer exists; it leaves the recent files.");
-    return;
-  }
-  OpenFile(FN);
+void TRecentFiles::Pick(const QString &Path) {
+  if (ScriptFileExists(Path)) return emit FileChosen(Path);
+  Remove(Path);
+  Prompts->ShowError(Window,
+                     "The file \"" + Path + "\" no longer exists; it leaves the recent files.");
 }

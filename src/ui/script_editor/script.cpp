@@ -1,9 +1,19 @@
 #include "ui/script_editor/script.h"
 
 #include "engine/grammar.h"
+#include "ui/script_editor/back_actions.h"
+#include "ui/script_editor/debug_session.h"
+#include "ui/script_editor/edit_commands.h"
+#include "ui/script_editor/find_bar.h"
+#include "ui/script_editor/find_commands.h"
+#include "ui/script_editor/help_menu.h"
 #include "ui/script_editor/images.h"
 #include "ui/script_editor/live_output.h"
+#include "ui/script_editor/problems.h"
+#include "ui/script_editor/recent_files.h"
 #include "ui/script_editor/script_highlighter.h"
+#include "ui/script_editor/timeline.h"
+#include "ui/script_editor/view_switches.h"
 #include "ui/widgets/action_list.h"
 #include "ui/widgets/code_editor.h"
 #include "ui/widgets/color_dialog.h"
@@ -23,9 +33,7 @@
 #include <QStyleOption>
 #include <QTimer>
 #include <QToolBar>
-
-TScript *Script = nullptr;
-TDbgForm *DbgForm = nullptr;
+#include <QVBoxLayout>
 
 namespace {
 
@@ -51,10 +59,6 @@ protected:
   }
 };
 
-QColor ToQColor(TColor C) {
-  return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF);
-}
-
 TColor FromQColor(QColor C) {
   return C.red() | C.green() << 8 | C.blue() << 16;
 }
@@ -62,26 +66,24 @@ TColor FromQColor(QColor C) {
 } // namespace
 
 TScript::TScript(const TScriptStart &Start)
-    : OwnPrompts(Start.Prompts ? nullptr : std::make_unique<TQtScriptPrompts>()),
+    : Settings(Start.IniPath),
+      OwnPrompts(Start.Prompts ? nullptr : std::make_unique<TQtScriptPrompts>()),
       Prompts(Start.Prompts ? Start.Prompts : OwnPrompts.get()) {
   setWindowTitle("Script");
   move(569, 242);
   resize(488, 267);
+  CreateEditor();
+  CreateRunSpeed();
+  DebugSession = std::make_unique<TDebugSession>(ScriptEditor, RunSpeed);
   CreateActions();
   CreateMenus();
-  CreateEditor();
   CreateToolBar();
   CreateStatusBar();
 
   AppProp = new THintRouter(qApp);
   AppProp->setParent(this);
-  connect(AppProp, &THintRouter::HintChanged, this, &TScript::AppPropHint);
-  connect(AppProp, &THintRouter::ShowHint, this, &TScript::FormShowHint);
-
-  RunTimer = new QTimer(this);
-  RunTimer->setTimerType(Qt::PreciseTimer);
-  RunTimer->setInterval(1);
-  connect(RunTimer, &QTimer::timeout, this, &TScript::RunTimerTick);
+  connect(AppProp, &THintRouter::HintChanged, this, &TScript::StatusLong);
+  connect(AppProp, &THintRouter::ShowHint, this, [this] { StatusLong(AppProp->CurrentHint()); });
 
   ColorDlg = new TColorDialog(this);
   ScriptCompletion = new TCompletionPopup(ScriptEditor, CompletionWords());
@@ -90,27 +92,19 @@ TScript::TScript(const TScriptStart &Start)
   ScriptCompletion->SetLinesInWindow(6);
   ScriptCompletion->SetWidth(262);
 
-  EditorService = std::make_unique<TEditorService>(ScriptEditor, TickRepaints);
-  TimerService = std::make_unique<TTimerService>(RunTimer);
-  SpeedService = std::make_unique<TSpeedService>(RunSpeed);
-  BindServices(EditorService.get(), TimerService.get(), SpeedService.get());
-
-  CreateEditCommands();
-  CreateProblems();
-  CreateViewMenu();
-  CreateHelpMenu();
-  CreateRecentFiles();
-  RestoreEditorSettings(Start.IniPath);
-
+  CreateParts();
   OpenDialog.Filter = "Zentrova script files|*.sc|Any files|*.*";
-  FormCreate(Start.Args, Start.IniPath);
-  LiveOutput = new TLiveOutputControl(*this, Start.IniPath);
+  FormCreate(Start.Args);
+  LiveOutput =
+      new TLiveOutputControl(ActionList, MenuDebug, statusBar(), *DebugSession, Settings, this);
 }
 
-// The window system may still ask the editor for line colours while the window is torn down,
-// when the debugger's part of this object is already gone.
-TScript::~TScript() {
-  ScriptEditor->SetLineColors({});
+TScript::~TScript() = default;
+
+TAction *TScript::Action(const QString &Caption) const {
+  for (TAction *A : ActionList->findChildren<TAction *>(Qt::FindDirectChildrenOnly))
+    if (A->text() == Caption) return A;
+  return nullptr;
 }
 
 void TScript::CreateActions() {
@@ -119,18 +113,17 @@ void TScript::CreateActions() {
   connect(ActionList, &TActionList::Update, this, &TScript::ActionListUpdate);
   auto Make = [this](const char *Category, const QString &Caption, const char *Hint,
                      QKeySequence Key, int Image, std::function<void()> Handler) {
-    auto *Action = new TAction(ActionList, Category, Caption, Hint, Key, Image);
-    Action->SetHandler(std::move(Handler));
-    return Action;
+    return MakeAction(ActionList, Category, Caption, Hint, Key, Image, std::move(Handler));
   };
+  TScriptDebugger *D = &DebugSession->Debugger();
   ActExit = Make("File", "Exit", "Close application", {}, 14, [this] { ActExitExecute(); });
   ActDbgStartStop = Make("Debug", "Start", "Script debug mode on/off", {}, 5,
-                         [this] { ActDbgStartStopExecute(); });
+                         [D] { D->ActDbgStartStopExecute(); });
   ActDbgStartStop->setCheckable(true);
   ActDbgStop = Make("Debug", "Pause", "Pause auto-execute script", Qt::Key_F11, 12,
-                    [this] { ActDbgStopExecute(); });
+                    [D] { D->ActDbgStopExecute(); });
   ActDbgStep = Make("Debug", "Step", "Execute current script line", Qt::Key_F8, 6,
-                    [this] { ActDbgStepExecute(); });
+                    [D] { D->ActDbgStepExecute(); });
   ActNew = Make("File", "New", "Create new script", Qt::CTRL | Qt::Key_N, 0,
                 [this] { ActNewExecute(); });
   ActSave = Make("File", "Save", "Save script to file", Qt::CTRL | Qt::Key_S, 2,
@@ -140,11 +133,11 @@ void TScript::CreateActions() {
   ActOpen = Make("File", "Open", "Open script file from disk", Qt::CTRL | Qt::Key_O, 1,
                  [this] { ActOpenExecute(); });
   ActRunTo = Make("Debug", "Run to line", "Execute scripto to current line", Qt::Key_F9, 7,
-                  [this] { ActRunToExecute(); });
+                  [D] { D->ActRunToExecute(); });
   ActAutoRun = Make("Debug", "Run script", "Run auto-execute script", Qt::Key_F10, 8,
-                    [this] { ActAutoRunExecute(); });
+                    [D] { D->ActAutoRunExecute(); });
   ActColor = Make("", "Выбрать цвет", "Color select helper", {}, 13, [this] { ActColorExecute(); });
-  CreateBackActions();
+  BackActions = new TBackActions(ActionList, *D, ScriptEditor);
 }
 
 void TScript::CreateMenus() {
@@ -156,7 +149,7 @@ void TScript::CreateMenus() {
   MenuDebug = menuBar()->addMenu("Debug");
   MenuDebug->menuAction()->setStatusTip("Команды отладки скрипта");
   MenuDebug->addActions({ActDbgStartStop, ActDbgStep, ActRunTo, ActAutoRun, ActDbgStop});
-  AddBackMenuItems();
+  BackActions->AddMenuItems(MenuDebug);
 }
 
 void TScript::CreateEditor() {
@@ -164,17 +157,19 @@ void TScript::CreateEditor() {
   ScriptEditor->SetLines({"r"});
   ScriptEditor->setStatusTip("Script commands");
   Highlighter = new TScriptHighlighter(ScriptEditor);
-  ScriptEditor->SetLineColors([this](int Line, QColor &FG, QColor &BG) {
-    bool Special = false;
-    TColor Text = 0, Back = 0;
-    ScriptEditorSpecialLineColors(Line, CurStr, ToStr, Special, Text, Back);
-    if (Special) {
-      FG = ToQColor(Text);
-      BG = ToQColor(Back);
-    }
-    return Special;
-  });
   setCentralWidget(ScriptEditor);
+}
+
+void TScript::CreateRunSpeed() {
+  RunSpeed = new QSlider(Qt::Horizontal);
+  RunSpeed->setRange(0, 4);
+  RunSpeed->setPageStep(1);
+  RunSpeed->setTickPosition(QSlider::TicksBelow);
+  RunSpeed->setFixedSize(100, 30);
+  RunSpeed->setFocusPolicy(Qt::NoFocus);
+  RunSpeed->setStatusTip("Auto-execute speed");
+  connect(RunSpeed, &QSlider::valueChanged, this,
+          [this] { DebugSession->Debugger().RunSpeedChange(); });
 }
 
 void TScript::CreateToolBar() {
@@ -196,18 +191,10 @@ void TScript::CreateToolBar() {
   ToolBar->addWidget(new TToolSeparator(10));
   Button(ActDbgStartStop);
   Button(ActDbgStep);
-  Button(ActStepBack);
+  Button(BackActions->ActStepBack);
   Button(ActRunTo);
   Button(ActAutoRun);
   Button(ActDbgStop);
-  RunSpeed = new QSlider(Qt::Horizontal);
-  RunSpeed->setRange(0, 4);
-  RunSpeed->setPageStep(1);
-  RunSpeed->setTickPosition(QSlider::TicksBelow);
-  RunSpeed->setFixedSize(100, 30);
-  RunSpeed->setFocusPolicy(Qt::NoFocus);
-  RunSpeed->setStatusTip("Auto-execute speed");
-  connect(RunSpeed, &QSlider::valueChanged, this, [this] { RunSpeedChange(); });
   RunSpeedItem = ToolBar->addWidget(RunSpeed);
   RunSpeedItem->setVisible(false);
   ToolBar->addWidget(new TToolSeparator(8));
@@ -230,8 +217,44 @@ void TScript::CreateStatusBar() {
   Bar->addWidget(StatusPanel[1], 1);
 }
 
-void TScript::FormCreate(const QStringList &Args, const QString &IniPath) {
-  Seed(uint32_t(QDateTime::currentMSecsSinceEpoch()));
+// The parts beside the file and debugger commands, each handed what it works on.
+void TScript::CreateParts() {
+  auto Editable = [this] { return !DebugSession->Debugger().DbgMode; };
+  MenuEdit = new QMenu("Edit", this);
+  MenuEdit->menuAction()->setStatusTip("Editing commands");
+  EditCommands = new TEditCommands(ActionList, ScriptEditor, MenuEdit, Editable);
+  // Kept apart from Edit so that neither menu reaches over the status bar at the designed height.
+  MenuSearch = new QMenu("Search", this);
+  MenuSearch->menuAction()->setStatusTip("Finding text, lines and problems");
+  FindCommands = new TFindCommands(ActionList, ScriptEditor, MenuSearch, Editable);
+  Problems = new TProblems(
+      ActionList, ScriptEditor, MenuSearch, this, [this](const QString &S) { StatusLong(S); },
+      [this] { return AppProp->CurrentHint(); });
+  menuBar()->insertMenu(MenuDebug->menuAction(), MenuEdit);
+  menuBar()->insertMenu(MenuDebug->menuAction(), MenuSearch);
+  // The find bar sits under the editor, inside the space the editor had.
+  auto *Central = new QWidget(this);
+  auto *Layout = new QVBoxLayout(Central);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  Layout->setSpacing(0);
+  Layout->addWidget(takeCentralWidget());
+  Layout->addWidget(FindCommands->FindBar);
+  setCentralWidget(Central);
+
+  ViewSwitches = new TViewSwitches(ActionList, menuBar(), Highlighter, *Problems, Settings);
+  Timeline = new TTimeline(ActionList, DebugSession->Debugger(), ScriptEditor, Settings, this);
+  Timeline->AddMenuItem(ViewSwitches->MenuView);
+  HelpMenu = new THelpMenu(ActionList, menuBar(), this);
+  // Above the separator that sets Exit apart.
+  const QList<QAction *> Items = MenuFile->actions();
+  RecentFiles =
+      new TRecentFiles(MenuFile, Items.value(Items.indexOf(static_cast<QAction *>(ActExit)) - 1),
+                       {this, ScriptEditor->viewport()}, Prompts, this, Settings);
+  connect(RecentFiles, &TRecentFiles::FileChosen, this, &TScript::OpenFile);
+}
+
+void TScript::FormCreate(const QStringList &Args) {
+  DebugSession->Debugger().Seed(uint32_t(QDateTime::currentMSecsSinceEpoch()));
   SaveDialog.Filter = OpenDialog.Filter;
   bool Loaded = true;
   QString FN = Args.value(1);
@@ -241,11 +264,13 @@ void TScript::FormCreate(const QStringList &Args, const QString &IniPath) {
   }
   UpdateFileName();
   StatusShort("Edit");
-  CreatePropStorage(IniPath, Loaded);
+  CreatePropStorage(Loaded);
 }
 
 void TScript::ActionListUpdate() {
-  const TEnabledActions Enabled = EnabledActions();
+  const TScriptDebugger &Debugger = DebugSession->Debugger();
+  const TEnabledActions Enabled = Debugger.EnabledActions();
+  const bool DbgMode = Debugger.DbgMode;
   ActDbgStartStop->SetEnabledIf(!ScriptEditor->IsBlank());
   ActDbgStartStop->SetCheckedIf(DbgMode);
   ActDbgStartStop->SetCaptionIf(DbgMode ? "Stop" : "Start");
@@ -256,7 +281,7 @@ void TScript::ActionListUpdate() {
   ActSave->SetEnabledIf(ScriptEditor->Modified());
   ActSaveAs->SetEnabledIf(ActDbgStartStop->isEnabled());
   StatusShort(DbgMode ? "Debug" : "Edit");
-  RunSpeedItem->setVisible(RunTimer->isActive());
+  RunSpeedItem->setVisible(DebugSession->Running());
   ActColor->SetEnabledIf(!DbgMode);
 }
 
@@ -268,24 +293,10 @@ void TScript::StatusLong(const QString &S) {
   StatusPanel[1]->setText(S);
 }
 
-void TScript::AppPropHint(const QString &Hint) {
-  StatusLong(Hint);
-}
-
-void TScript::FormShowHint() {
-  StatusLong(AppProp->CurrentHint());
-}
-
 void TScript::ActColorExecute() {
   if (!ColorDlg->Execute()) return;
   ScriptEditor->InsertAtCaret(
-      QString::fromStdString(ColorToText(FromQColor(ColorDlg->SelectedColor()))));
-}
-
-void TScript::RunTimerTick() {
-  TickRepaints.Begin();
-  RunTimerTimer();
-  TickRepaints.End();
+      QString::fromStdString(TScriptMachine::ColorToText(FromQColor(ColorDlg->SelectedColor()))));
 }
 
 void TScript::closeEvent(QCloseEvent *Event) {
@@ -295,7 +306,6 @@ void TScript::closeEvent(QCloseEvent *Event) {
     Event->ignore();
     return;
   }
-  PropStorage->Save();
-  SaveEditorSettings();
+  SaveSettings();
   Event->accept();
 }

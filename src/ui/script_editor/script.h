@@ -1,38 +1,40 @@
-// The main window: the script editor with its actions, toolbar, menus and
-// status bar, the file commands, and the debugger bound to all of them.
+// The main window: the script editor with its actions, toolbar, menus and status bar, and the
+// file commands. It owns the debug session the debugger's actions drive, the settings file, and
+// one object for each feature beside them.
 #pragma once
 
-#include "debugger/debugger.h"
-#include "ui/script_editor/dbg_services.h"
-#include "ui/script_editor/recent_files.h"
 #include "ui/script_editor/script_prompts.h"
+#include "ui/widgets/settings_file.h"
 
 #include <QCoreApplication>
-#include <QKeySequence>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 class QLabel;
 class QMenu;
 class QSlider;
-class QTimer;
 class QToolBar;
 class TAction;
 class TActionList;
+class TBackActions;
 class TCodeEditor;
 class TColorDialog;
 class TCompletionPopup;
 class TDbgForm;
-class TFindBar;
-class THelpWindow;
+class TDebugSession;
+class TEditCommands;
+class TFindCommands;
+class THelpMenu;
 class THintRouter;
 class TIniPropStorage;
 class TLiveOutputControl;
-class TProblemChecker;
+class TProblems;
+class TRecentFiles;
 class TScriptHighlighter;
 class TTimeline;
+class TViewSwitches;
 
 // The settings file, named like the executable with ".ini": beside the
 // executable when that folder can be written (a portable copy), else in the
@@ -47,7 +49,7 @@ struct TScriptStart {
   IScriptPrompts *Prompts = nullptr; // nullptr: the program's own dialogs and message boxes
 };
 
-class TScript : public QMainWindow, public TScriptDebugger {
+class TScript : public QMainWindow {
   Q_OBJECT
 public:
   explicit TScript(const TScriptStart &Start = {});
@@ -55,31 +57,38 @@ public:
 
   // Makes the watch window the debugger's view and restores its settings.
   void AttachDbgForm(TDbgForm *Form);
+  TDebugSession &Session() const { return *DebugSession; }
+  // Any action of the window or its parts, by its caption; nullptr when there is none.
+  TAction *Action(const QString &Caption) const;
 
   TAction *ActExit, *ActDbgStartStop, *ActDbgStop, *ActDbgStep, *ActNew, *ActSave, *ActSaveAs,
       *ActOpen, *ActRunTo, *ActAutoRun, *ActColor;
-  TAction *ActStepBack, *ActRunBack, *ActToggleBreakpoint, *ActClearBreakpoints;
   TActionList *ActionList;
   THintRouter *AppProp;
   TColorDialog *ColorDlg;
-  TIniPropStorage *PropStorage;
-  TIniPropStorage *IniPropStorage1 = nullptr; // the watch window's settings
-  QMenu *MenuFile, *MenuDebug;
+  QMenu *MenuFile, *MenuEdit, *MenuSearch, *MenuDebug;
   TFileDialog OpenDialog, SaveDialog;
   TCodeEditor *ScriptEditor;
   TCompletionPopup *ScriptCompletion;
   QLabel *StatusPanel[2];
-  QTimer *RunTimer;
   QToolBar *ToolBar;
   QSlider *RunSpeed;
   QString ScriptFileName;
+
+  // The parts beside the file and debugger commands.
+  TBackActions *BackActions;
+  TEditCommands *EditCommands;
+  TFindCommands *FindCommands;
+  TProblems *Problems;
+  TViewSwitches *ViewSwitches;
+  THelpMenu *HelpMenu;
+  TRecentFiles *RecentFiles;
   TLiveOutputControl *LiveOutput;
+  TTimeline *Timeline;
 
   void ActionListUpdate();
   void StatusShort(const QString &S);
   void StatusLong(const QString &S);
-  void AppPropHint(const QString &Hint);
-  void FormShowHint();
 
   bool CheckAndSave();
   bool LoadFile(const QString &FN);
@@ -91,76 +100,36 @@ public:
   bool ActSaveAsExecute();
   void ActExitExecute();
   void FormCloseQuery(bool &CanClose);
-
-  void ActColorExecute();
-  // The run timer's tick: the debugger's tick, whose repaints reach the screen together at its end.
-  void RunTimerTick();
-
-  // Colours of the script language in the editor; on from the start.
-  void SetSyntaxColours(bool On);
-  bool SyntaxColours() const;
-  // Enabled states of the step back and breakpoint actions, after ActionListUpdate.
-  void BackActionsUpdate();
-
-  // Editing, view and help commands, and the checker's findings as the script is written.
-  TAction *ActUndo, *ActRedo, *ActCut, *ActCopy, *ActPaste, *ActSelectAll, *ActFind, *ActFindNext,
-      *ActFindPrevious, *ActReplace, *ActGotoLine, *ActNextProblem, *ActPreviousProblem,
-      *ActSyntaxColours, *ActShowProblems, *ActLanguage, *ActAbout;
-  QMenu *MenuEdit, *MenuView, *MenuHelp, *MenuRecent;
-  TFindBar *FindBar;
-  TProblemChecker *Problems;
-  QLabel *ProblemsPanel;
-  THelpWindow *HelpWindow = nullptr;
-  TRecentFiles RecentFiles;
-  TTimeline *Timeline;
-
-  // States of the commands above; runs on every idle update, after ActionListUpdate.
-  void EditActionsUpdate();
-  void SetShowProblems(bool On);
   // Opens FN as Open does once a file is chosen: the save question comes first.
   void OpenFile(const QString &FN);
-  void OpenRecentFile(const QString &FN);
-  void ActLanguageExecute();
-  void ActAboutExecute();
+
+  void ActColorExecute();
 
 protected:
   void closeEvent(QCloseEvent *Event) override;
 
 private:
+  void CreateEditor();
+  void CreateRunSpeed();
   void CreateActions();
-  void CreateBackActions();
-  void AddBackMenuItems();
   void CreateMenus();
   void CreateToolBar();
   void CreateStatusBar();
-  void CreateEditor();
-  void FormCreate(const QStringList &Args, const QString &IniPath);
-  void CreatePropStorage(const QString &IniPath, bool Restore);
+  void CreateParts();
+  void FormCreate(const QStringList &Args);
+  void CreatePropStorage(bool Restore);
+  // Every part puts its settings into the file, which is then written once.
+  void SaveSettings();
   bool WriteScript(const QString &FN);
-  // An action of the commands added beside the debugger's and the file commands; no image.
-  TAction *MakeAction(const char *Category, const QString &Caption, const QString &Hint,
-                      QKeySequence Key, std::function<void()> Handler);
-  void CreateEditCommands();
-  void CreateProblems();
-  void CreateViewMenu();
-  void CreateHelpMenu();
-  void CreateRecentFiles();
-  void RestoreEditorSettings(const QString &IniPath);
-  void SaveEditorSettings();
-  void NoteRecentFile(const QString &FN);
-  void FillRecentMenu();
-  void ShowCaretProblem(int Id);
+  // After New and Open: what was recorded on the old text goes.
+  void TextReplaced();
 
-  TRepaintBatch TickRepaints;
+  TSettingsFile Settings;
   std::unique_ptr<IScriptPrompts> OwnPrompts;
   IScriptPrompts *Prompts;
-  std::unique_ptr<TEditorService> EditorService;
-  std::unique_ptr<TTimerService> TimerService;
-  std::unique_ptr<TSpeedService> SpeedService;
-  std::unique_ptr<TViewService> ViewService;
+  std::unique_ptr<TDebugSession> DebugSession;
+  TIniPropStorage *WindowSettings = nullptr, *WatchSettings = nullptr;
+  QPointer<TDbgForm> WatchWindow;
   QAction *RunSpeedItem;
   TScriptHighlighter *Highlighter;
 };
-
-extern TScript *Script;
-extern TDbgForm *DbgForm;

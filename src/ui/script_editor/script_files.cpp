@@ -1,21 +1,30 @@
 #include "ui/script_editor/script_files.h"
 
 #include "fileio/file_io.h"
+#include "ui/widgets/byte_text.h"
 
-#include <QFile>
+#include <filesystem>
 
 static QString Message(const TFileError &Error, const QString &Path) {
   return QString::fromStdString(FileErrorMessage(Error, Path.toStdString()));
 }
 
+std::string ScriptPathBytes(const QString &Path) {
+  return TextToBytes(Path);
+}
+
+bool ScriptFileExists(const QString &Path) {
+  std::error_code Error;
+  return std::filesystem::exists(std::filesystem::path(ScriptPathBytes(Path)), Error);
+}
+
 std::optional<QString> ReadScriptFile(const QString &Path, TScriptLines &Lines) {
-  if (auto Error = ReadScript(QFile::encodeName(Path).toStdString(), Lines))
-    return Message(*Error, Path);
+  if (auto Error = ReadScript(ScriptPathBytes(Path), Lines)) return Message(*Error, Path);
   return std::nullopt;
 }
 
 std::optional<QString> WriteScriptFile(const QString &Path, const TScriptLines &Lines) {
-  if (auto Error = WriteFileBytes(QFile::encodeName(Path).toStdString(), FormatScript(Lines)))
+  if (auto Error = WriteFileBytes(ScriptPathBytes(Path), FormatScript(Lines)))
     return Message(*Error, Path);
   return std::nullopt;
 }

@@ -6,6 +6,12 @@
 
 #include <QString>
 #include <optional>
+#include <string>
+
+// The bytes of the file name Path stands for: a name that is not valid UTF-8 comes from
+// BytesToText and goes back to the bytes it was made from.
+std::string ScriptPathBytes(const QString &Path);
+bool ScriptFileExists(const QString &Path);
 
 // On failure the lines are left as they were.
 std::optional<QString> ReadScriptFile(const QString &Path, TScriptLines &Lines);

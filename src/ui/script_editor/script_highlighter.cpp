@@ -5,6 +5,8 @@
 
 #include <QEvent>
 #include <QPlainTextEdit>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 TScriptHighlighter::TScriptHighlighter(QPlainTextEdit *Editor)
@@ -18,14 +20,42 @@ void TScriptHighlighter::SetEnabled(bool On) {
   if (On != Enabled()) setDocument(On ? Editor->document() : nullptr);
 }
 
+namespace {
+
+// Relative luminance of a colour on screen, as contrast ratios are measured.
+double Luminance(const QColor &C) {
+  auto Linear = [](double V) {
+    return V <= 0.03928 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * Linear(C.redF()) + 0.7152 * Linear(C.greenF()) + 0.0722 * Linear(C.blueF());
+}
+
+double Contrast(const QColor &A, const QColor &B) {
+  const double La = Luminance(A), Lb = Luminance(B);
+  return (std::max(La, Lb) + 0.05) / (std::min(La, Lb) + 0.05);
+}
+
+// The grey nearest to Base that still reads well on it: passed-over text stands back from the
+// rest without dropping below a contrast of 4.5:1 on any background.
+QColor PassedOverFor(const QColor &Base) {
+  const int Step = Base.lightness() >= 128 ? -4 : 4;
+  QColor Grey = Step < 0 ? QColor(0x80, 0x80, 0x80) : QColor(0x80, 0x86, 0x90);
+  auto Move = [Step](int V) { return std::clamp(V + Step, 0, 255); };
+  for (int I = 0; I < 64 && Contrast(Grey, Base) < 4.6; I++)
+    Grey = QColor(Move(Grey.red()), Move(Grey.green()), Move(Grey.blue()));
+  return Grey;
+}
+
+} // namespace
+
 // Command words, loop words, operands, passed-over text: dark text on a light background and
 // light text on a dark one, the passed-over text a grey that stands back from the rest.
 std::array<QColor, 4> TScriptHighlighter::ColoursFor(const QColor &Base) {
   if (Base.lightness() >= 128)
     return {QColor(0x00, 0x33, 0xB3), QColor(0x87, 0x10, 0x94), QColor(0x06, 0x70, 0x20),
-            QColor(0x8C, 0x8C, 0x8C)};
+            PassedOverFor(Base)};
   return {QColor(0x7A, 0xA8, 0xFF), QColor(0xE0, 0x8C, 0xFF), QColor(0x8F, 0xD6, 0x7A),
-          QColor(0x80, 0x86, 0x90)};
+          PassedOverFor(Base)};
 }
 
 void TScriptHighlighter::TakePalette() {

@@ -1,22 +1,32 @@
 #include "ui/dbgview/dbg_form.h"
+#include "ui/script_editor/debug_session.h"
 #include "ui/script_editor/live_output.h"
+#include "ui/script_editor/recent_files.h"
 #include "ui/script_editor/script.h"
+#include "ui/script_editor/timeline.h"
+#include "ui/script_editor/view_switches.h"
 #include "ui/widgets/ini_prop_storage.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QSlider>
 #include <algorithm>
 
 namespace {
 
-// Writes its window's settings when that window is destroyed.
-class TSaveOnDestroy : public TIniPropStorage {
+// Keeps its window's settings when that window is destroyed before they are written.
+class TStoreOnDestroy : public QObject {
 public:
-  using TIniPropStorage::TIniPropStorage;
-  ~TSaveOnDestroy() override { Save(); }
+  TStoreOnDestroy(QWidget *Window, TIniPropStorage *Storage) : QObject(Window), Storage(Storage) {}
+  ~TStoreOnDestroy() override {
+    if (Storage) Storage->Store();
+  }
+
+private:
+  QPointer<TIniPropStorage> Storage;
 };
 
 enum TPlace { cHeight, cLeft, cTop, cWidth };
@@ -79,38 +89,47 @@ QString SettingsFileName() {
   return SettingsFileNameFor(QCoreApplication::applicationFilePath());
 }
 
-void TScript::CreatePropStorage(const QString &IniPath, bool Restore) {
-  PropStorage = new TIniPropStorage(this, "TApplication.Script");
-  PropStorage->SetFileName(IniPath);
-  AddPlace(PropStorage, this, "Script", cHeight);
-  AddPlace(PropStorage, this, "Script", cLeft);
-  PropStorage->AddText(
+void TScript::CreatePropStorage(bool Restore) {
+  WindowSettings = new TIniPropStorage(this, Settings, "TApplication.Script");
+  TIniPropStorage *S = WindowSettings;
+  AddPlace(S, this, "Script", cHeight);
+  AddPlace(S, this, "Script", cLeft);
+  S->AddText(
       "OpenDialog_InitialDir", [this] { return OpenDialog.InitialDir; },
       [this](const QString &V) { OpenDialog.InitialDir = V; });
-  PropStorage->AddInt(
+  S->AddInt(
       "RunSpeed_Position", [this] { return RunSpeed->value(); },
       [this](int V) {
         RunSpeed->setValue(std::clamp(V, RunSpeed->minimum(), RunSpeed->maximum()));
       });
-  AddPlace(PropStorage, this, "Script", cTop);
-  AddPlace(PropStorage, this, "Script", cWidth);
+  AddPlace(S, this, "Script", cTop);
+  AddPlace(S, this, "Script", cWidth);
   QString Error;
-  if (Restore && !PropStorage->Restore(&Error)) Prompts->ShowError(this, Error);
+  if (Restore && !S->Restore(&Error)) Prompts->ShowError(this, Error);
   LimitToScreen(this);
 }
 
 void TScript::AttachDbgForm(TDbgForm *Form) {
-  ViewService = std::make_unique<TViewService>(Form, TickRepaints);
-  BindView(ViewService.get());
-  ViewService->SetFeed(LiveOutput->Feed());
-  connect(Form, &QObject::destroyed, this, [this] { BindView(nullptr); });
+  DebugSession->AttachView(Form);
+  WatchWindow = Form;
   // The watch window never keeps the program running on its own.
   Form->setAttribute(Qt::WA_QuitOnClose, false);
-  IniPropStorage1 = new TSaveOnDestroy(Form, "TApplication.DbgForm");
-  IniPropStorage1->SetFileName(PropStorage->FileName());
+  WatchSettings = new TIniPropStorage(this, Settings, "TApplication.DbgForm");
+  new TStoreOnDestroy(Form, WatchSettings);
   for (TPlace Place : {cHeight, cLeft, cTop, cWidth})
-    AddPlace(IniPropStorage1, Form, "DbgForm", Place);
+    AddPlace(WatchSettings, Form, "DbgForm", Place);
   QString Error;
-  if (!IniPropStorage1->Restore(&Error)) Prompts->ShowError(this, Error);
+  if (!WatchSettings->Restore(&Error)) Prompts->ShowError(this, Error);
   LimitToScreen(Form);
+}
+
+// In the order the sections of a new file have always had.
+void TScript::SaveSettings() {
+  WindowSettings->Store();
+  ViewSwitches->Store(Settings);
+  RecentFiles->Store(Settings);
+  Timeline->Store(Settings);
+  if (WatchWindow) WatchSettings->Store();
+  LiveOutput->Store();
+  Settings.Save();
 }

@@ -8,6 +8,7 @@
 #include "ui/widgets/action_list.h"
 #include "ui/widgets/code_editor.h"
 #include "ui/widgets/ini_file.h"
+#include "ui/widgets/settings_file.h"
 
 namespace {
 
@@ -21,9 +22,11 @@ constexpr int cPollMs = 30, cRunPollMs = 150;
 } // namespace
 
 TTimeline::TTimeline(TActionList *Actions, TScriptDebugger &Debugger, const TCodeEditor *Editor,
-                     QObject *Parent)
-    : QObject(Parent), Debugger(Debugger), Editor(Editor) {
-  Window = new TTimelineWindow(*this);
+                     const TSettingsFile &Settings, QWidget *Owner)
+    : QObject(Owner), Debugger(Debugger), Editor(Editor) {
+  Window = new TTimelineWindow(*this, Owner);
+  Window->setWindowFlag(Qt::Window);
+  Restore(Settings);
   ActTimeline =
       new TAction(Actions, "View", "Timeline",
                   "Show the run as a picture of its frames, to travel to any of them", {}, -1);
@@ -46,10 +49,6 @@ TTimeline::TTimeline(TActionList *Actions, TScriptDebugger &Debugger, const TCod
     TScriptDebugger &D = this->Debugger;
     D.Travel(Newest ? D.History.Newest() : D.History.Oldest());
   });
-}
-
-TTimeline::~TTimeline() {
-  delete Window;
 }
 
 void TTimeline::AddMenuItem(QMenu *View) {
@@ -101,10 +100,11 @@ uint64_t TTimeline::MarkerFrames() const {
 }
 
 // A stored place is kept within the screen, as the other windows' are.
-void TTimeline::Restore(const TIniFile &Ini) {
+void TTimeline::Restore(const TSettingsFile &Settings) {
+  if (!Settings.Readable()) return;
   int V[4];
   for (int I = 0; I < 4; I++) {
-    const auto Value = Ini.Read(cSection, cKeys[I]);
+    const auto Value = Settings.Ini().Read(cSection, cKeys[I]);
     if (!Value) return;
     V[I] = IniToInt(*Value);
   }
@@ -120,8 +120,9 @@ void TTimeline::Restore(const TIniFile &Ini) {
   Placed = true;
 }
 
-void TTimeline::Store(TIniFile &Ini) const {
+void TTimeline::Store(TSettingsFile &Settings) const {
   if (!Placed) return;
+  TIniFile &Ini = Settings.Ini();
   const QRect R(Window->pos(), Window->size());
   const int V[4] = {R.left(), R.top(), R.width(), R.height()};
   for (int I = 0; I < 4; I++)

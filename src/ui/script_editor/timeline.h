@@ -12,20 +12,19 @@ class QMenu;
 class TAction;
 class TActionList;
 class TCodeEditor;
-class TIniFile;
+class TSettingsFile;
 class TScriptDebugger;
 
 class TTimeline : public QObject, private ITimelineFrames {
   Q_OBJECT
 public:
+  // The window belongs to Owner, so that it goes with it.
   TTimeline(TActionList *Actions, TScriptDebugger &Debugger, const TCodeEditor *Editor,
-            QObject *Parent = nullptr);
-  ~TTimeline() override;
+            const TSettingsFile &Settings, QWidget *Owner);
 
   void AddMenuItem(QMenu *View);
-  void Restore(const TIniFile &Ini);
-  // Written once the window has been shown.
-  void Store(TIniFile &Ini) const;
+  // Written once the window has been placed or shown.
+  void Store(TSettingsFile &Settings) const;
 
   TAction *ActTimeline;
   TTimelineWindow *Window;
@@ -42,6 +41,7 @@ private:
   // by a call per frame, and the strip follows at a steady rate.
   void Poll();
   void TravelBy(int Delta);
+  void Restore(const TSettingsFile &Settings);
 
   TScriptDebugger &Debugger;
   const TCodeEditor *Editor;

@@ -63,3 +63,11 @@ void TAction::SetCheckedIf(bool Checked) {
 void TAction::SetCaptionIf(const QString &Caption) {
   if (text() != Caption) setText(Caption);
 }
+
+TAction *MakeAction(TActionList *List, const QString &Category, const QString &Caption,
+                    const QString &Hint, const QKeySequence &Key, int Image,
+                    std::function<void()> Handler) {
+  auto *Action = new TAction(List, Category, Caption, Hint, Key, Image);
+  Action->SetHandler(std::move(Handler));
+  return Action;
+}

@@ -47,3 +47,8 @@ private:
   int ImageIdx;
   std::function<void()> Handler;
 };
+
+// An action of List that runs Handler; Image -1 for none.
+TAction *MakeAction(TActionList *List, const QString &Category, const QString &Caption,
+                    const QString &Hint, const QKeySequence &Key, int Image,
+                    std::function<void()> Handler);

@@ -85,6 +85,8 @@ public:
   bool LineFlagged(int Index) const { return TextFlags.OnLine(Index); }
   // Puts the caret at the start of the next (Forward) or previous flag; false when none stands.
   bool GotoNextFlag(bool Forward);
+  // Puts the caret at the start of flag Id; false when it no longer stands.
+  bool GotoFlag(int Id);
 
 signals:
   void BlankChanged(bool Blank);

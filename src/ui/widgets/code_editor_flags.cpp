@@ -13,8 +13,11 @@ void TCodeEditor::SetFlags(std::vector<TTextFlag> Flags) {
 
 bool TCodeEditor::GotoNextFlag(bool Forward) {
   const QTextCursor Caret = textCursor();
-  const int Id = TextFlags.Next(Caret.blockNumber(), Caret.positionInBlock(), Forward);
-  if (Id < 0) return false;
+  return GotoFlag(TextFlags.Next(Caret.blockNumber(), Caret.positionInBlock(), Forward));
+}
+
+bool TCodeEditor::GotoFlag(int Id) {
+  if (!TextFlags.IsStanding(Id)) return false;
   const TTextFlag &F = TextFlags.Flag(Id);
   const QTextBlock B = document()->findBlockByNumber(F.Line);
   QTextCursor To(B);

@@ -1,15 +1,9 @@
 #include "ui/widgets/ini_prop_storage.h"
 
-#include "ui/widgets/ini_file.h"
+#include "ui/widgets/settings_file.h"
 
-#include <QWidget>
-
-TIniPropStorage::TIniPropStorage(QWidget *Window, QString Section)
-    : QObject(Window), Section(std::move(Section)) {}
-
-void TIniPropStorage::SetFileName(QString Path) {
-  this->Path = std::move(Path);
-}
+TIniPropStorage::TIniPropStorage(QObject *Parent, TSettingsFile &File, QString Section)
+    : QObject(Parent), File(File), Section(std::move(Section)) {}
 
 void TIniPropStorage::AddInt(QString Key, std::function<int()> Get, std::function<void(int)> Set) {
   Props.push_back({std::move(Key), [Get] { return QString::number(Get()); },
@@ -22,23 +16,17 @@ void TIniPropStorage::AddText(QString Key, std::function<QString()> Get,
 }
 
 bool TIniPropStorage::Restore(QString *Error) {
-  TIniFile Ini;
-  std::string Message;
-  if (!Ini.Load(Path.toStdString(), Message)) {
-    if (Error) *Error = QString::fromStdString(Message);
+  if (!File.Readable()) {
+    if (Error) *Error = File.Error();
     return false;
   }
   for (const TProp &P : Props)
-    if (auto Value = Ini.Read(Section.toStdString(), P.Key.toStdString()))
+    if (auto Value = File.Ini().Read(Section.toStdString(), P.Key.toStdString()))
       P.Set(QString::fromStdString(*Value));
   return true;
 }
 
-void TIniPropStorage::Save() {
-  TIniFile Ini;
-  std::string Message;
-  if (!Ini.Load(Path.toStdString(), Message)) return;
+void TIniPropStorage::Store() {
   for (const TProp &P : Props)
-    Ini.Write(Section.toStdString(), P.Key.toStdString(), P.Get().toStdString());
-  Ini.Save(Path.toStdString(), Message);
+    File.Ini().Write(Section.toStdString(), P.Key.toStdString(), P.Get().toStdString());
 }

@@ -1,4 +1,4 @@
-// Keeps listed properties of a window in one section of an INI settings file.
+// Keeps listed properties of a window in one section of the settings file.
 #pragma once
 
 #include <QObject>
@@ -6,20 +6,18 @@
 #include <functional>
 #include <vector>
 
-class QWidget;
+class TSettingsFile;
 
 class TIniPropStorage : public QObject {
   Q_OBJECT
 public:
-  TIniPropStorage(QWidget *Window, QString Section);
-  void SetFileName(QString Path);
-  QString FileName() const { return Path; }
+  TIniPropStorage(QObject *Parent, TSettingsFile &File, QString Section);
   void AddInt(QString Key, std::function<int()> Get, std::function<void(int)> Set);
   void AddText(QString Key, std::function<QString()> Get, std::function<void(QString)> Set);
-  // Missing file or key keeps the current value; false with *Error set when the file is unreadable.
+  // Missing key keeps the current value; false with *Error set when the file is unreadable.
   bool Restore(QString *Error);
-  // Merges into the file as it is now; a failing write is dropped without a message.
-  void Save();
+  // Puts the current values into the settings file's section, to be written with the file.
+  void Store();
 
 private:
   struct TProp {
@@ -27,7 +25,7 @@ private:
     std::function<QString()> Get;
     std::function<void(const QString &)> Set;
   };
+  TSettingsFile &File;
   QString Section;
-  QString Path;
   std::vector<TProp> Props;
 };

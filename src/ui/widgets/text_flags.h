@@ -22,6 +22,10 @@ public:
   // Flags still standing.
   int Count() const { return Standing; }
   const TTextFlag &Flag(int Id) const { return Flags[size_t(Id)]; }
+  // Id names a flag of this set that no edit has dropped.
+  bool IsStanding(int Id) const {
+    return Id >= 0 && size_t(Id) < Flags.size() && !Gone(size_t(Id));
+  }
   void ForEachOnLines(int From, int To, const std::function<void(int Id)> &Fn) const;
   bool OnLine(int Line) const;
   // The flag whose span holds the caret at Column of Line, its end included; -1 if none.

@@ -1,0 +1,25 @@
+// The Debug menu's actions for breakpoints and for stepping back through the history of the run.
+#pragma once
+
+#include <QObject>
+
+class QMenu;
+class TAction;
+class TActionList;
+class TCodeEditor;
+class TScriptDebugger;
+
+class TBackActions : public QObject {
+  Q_OBJECT
+public:
+  TBackActions(TActionList *Actions, TScriptDebugger &Debugger, TCodeEditor *Editor);
+  // The items below the debugger's own, each pair set apart.
+  void AddMenuItems(QMenu *Debug);
+
+  TAction *ActStepBack, *ActRunBack, *ActToggleBreakpoint, *ActClearBreakpoints;
+
+private:
+  void Update();
+
+  TScriptDebugger &Debugger;
+};

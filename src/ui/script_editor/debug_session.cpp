@@ -1,0 +1,62 @@
+#include "ui/script_editor/debug_session.h"
+
+#include "ui/dbgview/dbg_form.h"
+#include "ui/script_editor/live_feed.h"
+#include "ui/widgets/code_editor.h"
+
+#include <QTimer>
+
+static QTimer *MakeRunTimer(QObject *Parent) {
+  auto *Timer = new QTimer(Parent);
+  Timer->setTimerType(Qt::PreciseTimer);
+  Timer->setInterval(1);
+  return Timer;
+}
+
+static QColor ToQColor(TColor C) {
+  return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF);
+}
+
+TDebugSession::TDebugSession(TCodeEditor *Editor, QSlider *Speed)
+    : RunTimer(MakeRunTimer(this)), Editor(Editor), EditorService(Editor, TickRepaints),
+      TimerService(RunTimer), SpeedService(Speed) {
+  connect(RunTimer, &QTimer::timeout, this, &TDebugSession::RunTimerTick);
+  Dbg.BindServices(&EditorService, &TimerService, &SpeedService);
+  Editor->SetLineColors([this](int Line, QColor &FG, QColor &BG) {
+    bool Special = false;
+    TColor Text = 0, Back = 0;
+    ScriptEditorSpecialLineColors(Line, Dbg.CurStr, Dbg.ToStr, Special, Text, Back);
+    if (Special) {
+      FG = ToQColor(Text);
+      BG = ToQColor(Back);
+    }
+    return Special;
+  });
+}
+
+TDebugSession::~TDebugSession() {
+  Editor->SetLineColors({});
+}
+
+bool TDebugSession::Running() const {
+  return RunTimer->isActive();
+}
+
+void TDebugSession::AttachView(TDbgForm *Form) {
+  ViewService = std::make_unique<TViewService>(Form, TickRepaints);
+  ViewService->SetFeed(Feed);
+  Dbg.BindView(ViewService.get());
+  connect(Form, &QObject::destroyed, this, [this] { Dbg.BindView(nullptr); });
+}
+
+TLiveFeed *TDebugSession::MakeFeed(TSource Source) {
+  Feed = new TLiveFeed(std::move(Source), this);
+  if (ViewService) ViewService->SetFeed(Feed);
+  return Feed;
+}
+
+void TDebugSession::RunTimerTick() {
+  TickRepaints.Begin();
+  Dbg.RunTimerTimer();
+  TickRepaints.End();
+}

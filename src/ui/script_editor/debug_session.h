@@ -1,0 +1,49 @@
+// The debug session of the main window: the debugger with its machine, the Qt services it
+// runs on (the run timer, repaint batching, the editor, the speed slider, the watch window),
+// and the live feed that frames also go to.
+#pragma once
+
+#include "debugger/debugger.h"
+#include "liveout/output.h"
+#include "ui/script_editor/dbg_services.h"
+
+#include <QObject>
+#include <memory>
+
+class QSlider;
+class QTimer;
+class TCodeEditor;
+class TDbgForm;
+class TLiveFeed;
+
+class TDebugSession : public QObject {
+  Q_OBJECT
+public:
+  // The editor shows the run's line colours for as long as the session lasts.
+  TDebugSession(TCodeEditor *Editor, QSlider *Speed);
+  ~TDebugSession() override;
+
+  TScriptDebugger &Debugger() { return Dbg; }
+  const TScriptDebugger &Debugger() const { return Dbg; }
+  const TScriptMachine &Machine() const { return Dbg; }
+  bool Running() const;
+
+  // Makes the watch window the debugger's view until it is destroyed.
+  void AttachView(TDbgForm *Form);
+  // The feed that every frame pushed to the LED row also goes to.
+  TLiveFeed *MakeFeed(TSource Source);
+  // The run timer's tick: the debugger's tick, whose repaints reach the screen together at its end.
+  void RunTimerTick();
+
+  QTimer *RunTimer;
+
+private:
+  TScriptDebugger Dbg;
+  TCodeEditor *Editor;
+  TRepaintBatch TickRepaints;
+  TEditorService EditorService;
+  TTimerService TimerService;
+  TSpeedService SpeedService;
+  std::unique_ptr<TViewService> ViewService;
+  TLiveFeed *Feed = nullptr;
+};

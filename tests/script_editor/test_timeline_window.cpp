@@ -127,6 +127,29 @@ TEST_F(TimelineWindowTest, AClickDuringARunPausesAndTravelsToTheFrame) {
   EXPECT_EQ(Editor().CaretRow(), 1);
 }
 
+// Travelling to a step shows what stepping back to it shows: the watch window and the caret.
+TEST_F(TimelineWindowTest, TravelToAStepLooksLikeSteppingBackToIt) {
+  Open(cComet);
+  ShowTimeline();
+  D().ActDbgStartStopExecute();
+  D().ActAutoRunExecute();
+  for (int I = 0; I < 60; I++)
+    D().RunTimerTimer();
+  D().ActDbgStopExecute();
+  const uint64_t Newest = D().History.Newest();
+  for (int I = 0; I < 5; I++) {
+    Update();
+    W->Action("Step back")->trigger();
+  }
+  const QImage Back = Form->grab().toImage();
+  const int Caret = Editor().CaretRow();
+  QTest::keyClick(Window().View, Qt::Key_End);
+  ASSERT_NE(Form->grab().toImage(), Back);
+  ASSERT_TRUE(D().Travel(Newest - 5));
+  EXPECT_EQ(Form->grab().toImage(), Back);
+  EXPECT_EQ(Editor().CaretRow(), Caret);
+}
+
 } // namespace
 
 ZS_GUI_TEST_MAIN

@@ -168,6 +168,20 @@ TEST_F(Timeline, TheBandMarksBreakpointLinesAndTheMarkerStandsAfterItsFrame) {
   EXPECT_EQ(At(I, 21 * View.Zoom(), BandY), QColor(Qt::white));
 }
 
+// Zooming in on a long recording keeps the marker in view.
+TEST_F(Timeline, ZoomKeepsTheMarkerInView) {
+  Frames.Add(2000);
+  Frames.Marker = 1200;
+  View.SetZoom(1);
+  Grab(View);
+  View.SetZoom(TTimelineView::cMaxZoom);
+  const QImage I = Grab(View);
+  const uint64_t From = View.FirstShown();
+  ASSERT_LE(From, 1200u);
+  ASSERT_GE(From + uint64_t(View.width() / View.Zoom()), 1200u);
+  EXPECT_EQ(At(I, int(1200 - From) * View.Zoom(), 3), QColor(Qt::white));
+}
+
 TEST_F(Timeline, KeysAskToTravelAndToZoom) {
   Frames.Add(10);
   QSignalSpy Step(&View, &TTimelineView::StepChosen), End(&View, &TTimelineView::EndChosen);

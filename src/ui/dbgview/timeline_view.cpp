@@ -73,6 +73,10 @@ void TTimelineView::SetZoom(int Px) {
   if (Px == ZoomPx) return;
   ZoomPx = Px;
   Ring = QImage();
+  // The marker stays in view, in the middle.
+  const uint64_t Cols = uint64_t(Columns());
+  RightEnd = std::max(Cols, Frames.MarkerFrames() + Cols / 2);
+  Following = RightEnd >= Frames.FrameCount();
   update();
 }
 
@@ -175,7 +179,7 @@ void TTimelineView::PaintMarker(QPainter &P, uint64_t From) {
 void TTimelineView::Place() {
   const uint64_t M = Frames.MarkerFrames(), Count = Frames.FrameCount();
   const uint64_t Cols = uint64_t(Columns());
-  RightEnd = std::max(RightEnd, Cols);
+  RightEnd = std::clamp(RightEnd, Cols, std::max(Cols, Count + Cols / 2));
   if (Following && Count > RightEnd) RightEnd = Count + Cols / 2;
   if (M == LastMarker) return;
   LastMarker = M;

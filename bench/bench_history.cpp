@@ -18,7 +18,7 @@ TCliHost *Running(const std::string &File, bool Record) {
   if (!LoadScript(File, Lines, Error)) return nullptr;
   auto *H = new TCliHost(std::move(Lines), 4);
   H->RecordHistory = Record;
-  H->Seed(1);
+  H->Machine().Seed(1);
   H->DebugMode(true);
   H->ActAutoRunExecute();
   return H;

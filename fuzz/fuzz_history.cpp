@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   TFastest Speed;
   TScriptDebugger D;
   D.BindServices(&Editor, &Timer, &Speed);
-  D.Seed(Count ? Data[0] : 0);
+  D.Machine().Seed(Count ? Data[0] : 0);
   D.DebugMode(true);
   // By record number: the state each recorded step started from, and the
   // state it left.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -16,6 +17,9 @@ void AddTraceCommand(CLI::App &Root, TRunner &Chosen);
 void AddRunCommand(CLI::App &Root, TRunner &Chosen);
 void AddCheckCommand(CLI::App &Root, TRunner &Chosen);
 void AddRenderCommand(CLI::App &Root, TRunner &Chosen);
+
+// --seed S for RD and RP; an empty S is refused, as every empty number is.
+CLI::Option *AddSeedOption(CLI::App *Sub, uint32_t &Seed);
 
 inline int Fail(const std::string &Message) {
   std::cerr << "zscript: " << Message << '\n';

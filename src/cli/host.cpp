@@ -19,6 +19,8 @@ void TLinesEditor::ToggleBreakpoint(int Line) {
 
 TCliHost::TCliHost(TScriptLines Lines, int SpeedPosition) : Editor(std::move(Lines)) {
   Speed.Pos = SpeedPosition;
+  // Only a command that steps back can use the history; for the others it costs memory and time.
+  RecordHistory = false;
   BindServices(&Editor, &Timer, &Speed);
   BindView(this);
 }

@@ -51,6 +51,7 @@ public:
   int Position() const override { return Pos; }
 };
 
+// Records no step-back history unless RecordHistory is set.
 class TCliHost : public TScriptDebugger, private IDbgView {
 public:
   explicit TCliHost(TScriptLines Lines, int SpeedPosition = 2);

@@ -1,22 +1,30 @@
 #include "cli/commands.h"
+#include "cli/console.h"
 #include "cli/output.h"
 
 #include "zscript_version.h"
 
 int main(int argc, char **argv) try {
+  BinaryStandardStreams();
   CLI::App App("Trace, play, check and render light scripts without the editor.", "zscript");
   App.footer(
       "Run 'zscript COMMAND --help' for the options of a command.\n"
       "Exit status: 0 when done, 2 for a bad option or value, an unreadable file or a failed\n"
       "write; check and render add their own (see their help).\n");
   App.set_version_flag("--version", std::string("zscript ") + cVersion);
+  // "/scripts/x.sc" is a file, on every system.
+  App.allow_windows_style_options(false);
   TRunner Chosen;
   AddTraceCommand(App, Chosen);
   AddRunCommand(App, Chosen);
   AddCheckCommand(App, Chosen);
   AddRenderCommand(App, Chosen);
   try {
-    App.parse(argc, argv);
+    std::vector<std::string> Args = Arguments(argc, argv);
+    std::vector<const char *> Argv;
+    for (const std::string &A : Args)
+      Argv.push_back(A.c_str());
+    App.parse(int(Argv.size()), Argv.data());
   } catch (const CLI::ParseError &E) {
     if (E.get_exit_code() == 0) return App.exit(E);
     return Fail(E.what());

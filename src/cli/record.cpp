@@ -8,22 +8,23 @@ TJson FrameJson(const TFrame &Frame) {
 }
 
 void AddState(TJson &Rec, const TCliHost &H) {
+  const TScriptMachine &M = H.Machine();
   Rec["DbgMode"] = H.DbgMode;
-  Rec["CurStr"] = H.CurStr;
-  Rec["CurPos"] = H.CurPos;
+  Rec["CurStr"] = M.CurStr;
+  Rec["CurPos"] = M.CurPos;
   Rec["ToStr"] = H.ToStr;
   Rec["TimerWait"] = H.TimerWait;
   Rec["Timer"] = H.TimerEnabled();
-  Rec["StackHead"] = H.StackHead;
+  Rec["StackHead"] = M.StackHead;
   TJson &Stack = Rec["Stack"] = TJson::array();
-  for (const TStackRec &S : H.Stack)
+  for (const TStackRec &S : M.Stack)
     Stack.push_back(TJson::array({S.NumStr, S.PosStr}));
-  Rec["CurV"] = H.CurV;
-  Rec["CurColor"] = TScriptMachine::ColorToText(H.CurColor);
-  Rec["CurFade"] = H.CurFade;
-  Rec["CurBright"] = H.CurBright;
-  Rec["Rev"] = H.Rev;
+  Rec["CurV"] = M.CurV;
+  Rec["CurColor"] = TScriptMachine::ColorToText(M.CurColor);
+  Rec["CurFade"] = M.CurFade;
+  Rec["CurBright"] = M.CurBright;
+  Rec["Rev"] = M.Rev;
   TJson &Pixel = Rec["Pixel"] = TJson::array();
-  for (const TPixel &P : H.Pixel)
+  for (const TPixel &P : M.Pixel)
     Pixel.push_back(TJson::array({P.Bright, P.Fade, TScriptMachine::ColorToText(P.Color)}));
 }

@@ -1,11 +1,11 @@
 // zscript render: the LED row over time as a PNG, one row of cells per frame.
 #include "cli/commands.h"
 #include "cli/host.h"
+#include "cli/png.h"
 #include "fileio/file_io.h"
 
 #include <limits>
 #include <memory>
-#include <png.h>
 #include <random>
 
 namespace {
@@ -18,74 +18,25 @@ struct TRenderOptions {
   uint32_t Seed = std::random_device{}();
 };
 
-// libpng reports here instead of on stderr; the reason goes to the caller's Error,
-// unless the file writer put its own there first.
-[[noreturn]] void PngFailed(png_structp Png, png_const_charp Message) {
-  std::string &Error = *static_cast<std::string *>(png_get_error_ptr(Png));
-  if (Error.empty()) Error = Message;
-  png_longjmp(Png, 1);
-}
-
-void PngWrite(png_structp Png, png_bytep Data, size_t Size) {
-  auto &File = *static_cast<TFileWriter *>(png_get_io_ptr(Png));
-  if (auto E = File.Write({reinterpret_cast<const char *>(Data), Size})) {
-    *static_cast<std::string *>(png_get_error_ptr(Png)) = E->Code.message();
-    png_error(Png, "write failed");
-  }
-}
-
-// The writer's Commit makes the bytes durable.
-void PngFlush(png_structp) {}
-
-void PngWarned(png_structp, png_const_charp) {}
-
-// Fills Row with one picture row of a frame: each LED an S-pixel run of its colour.
-void FrameRow(const TFrame &F, int Scale, png_byte *Row) {
-  for (TColor C : F)
-    for (int X = 0; X < Scale; X++) {
-      *Row++ = png_byte(C);
-      *Row++ = png_byte(C >> 8);
-      *Row++ = png_byte(C >> 16);
-    }
-}
-
-// Writes each frame as Scale picture rows, one row in memory at a time, through
-// the file writer: an old picture is replaced only by a complete one. False with
-// the reason in Error on failure.
+// Each frame as Scale picture rows, each LED an S-pixel run of its colour, encoded whole
+// before the file is opened: the writer knows the size and an old picture is replaced only
+// by a complete one. False with the reason in Error on failure.
 bool WritePng(const std::string &Path, const std::vector<TFrame> &Frames, int Scale,
               std::string &Error) {
-  TFileWriter Out;
-  if (auto E = Out.Open(Path)) {
-    Error = E->Code.message();
+  std::string Png = EncodePng(uint32_t(cTotalPix * Scale), uint32_t(Frames.size() * size_t(Scale)),
+                              [&](uint32_t Y, uint8_t *Pixel) {
+                                for (TColor C : Frames[Y / uint32_t(Scale)])
+                                  for (int X = 0; X < Scale; X++) {
+                                    *Pixel++ = uint8_t(C);
+                                    *Pixel++ = uint8_t(C >> 8);
+                                    *Pixel++ = uint8_t(C >> 16);
+                                  }
+                              });
+  if (Png.empty()) {
+    Error = "not enough memory to encode the picture";
     return false;
   }
-  png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &Error, PngFailed, PngWarned);
-  png_infop Info = Png ? png_create_info_struct(Png) : nullptr;
-  // Sized before setjmp: libpng's longjmp must find nothing to destroy or reallocate.
-  std::vector<png_byte> Row(size_t(cTotalPix) * Scale * 3);
-  volatile bool Ok = false;
-  if (Png && Info) {
-    if (setjmp(png_jmpbuf(Png)) == 0) {
-      png_set_write_fn(Png, &Out, PngWrite, PngFlush);
-      png_set_IHDR(Png, Info, png_uint_32(cTotalPix * Scale),
-                   png_uint_32(Frames.size() * size_t(Scale)), 8, PNG_COLOR_TYPE_RGB,
-                   PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-      png_write_info(Png, Info);
-      for (const TFrame &F : Frames) {
-        FrameRow(F, Scale, Row.data());
-        for (int Y = 0; Y < Scale; Y++)
-          png_write_row(Png, Row.data());
-      }
-      png_write_end(Png, nullptr);
-      Ok = true;
-    }
-  }
-  png_destroy_write_struct(&Png, &Info);
-  if (!Ok) {
-    if (Error.empty()) Error = "the PNG encoder failed";
-    return false;
-  }
-  if (auto E = Out.Commit()) {
+  if (auto E = WriteFileBytes(Path, Png)) {
     Error = E->Code.message();
     return false;
   }
@@ -97,7 +48,7 @@ int Render(const TRenderOptions &O) {
   std::string Error;
   if (!LoadScript(O.File, Lines, Error)) return Fail(Error);
   TCliHost H(std::move(Lines));
-  H.Seed(O.Seed);
+  H.Machine().Seed(O.Seed);
   std::vector<TFrame> Frames;
   H.OnFrame = [&](const TFrame &F) { Frames.push_back(F); };
   H.DebugMode(true);
@@ -129,8 +80,7 @@ void AddRenderCommand(CLI::App &Root, TRunner &Chosen) {
   Sub->add_option("--max-ticks", O->MaxTicks, "Give up after N timer ticks (default 1000000)")
       ->type_name("N")
       ->check(CLI::Range(int64_t(1), std::numeric_limits<int64_t>::max()).description(""));
-  Sub->add_option("--seed", O->Seed, "Seed for RD and RP (default: a fresh random seed)")
-      ->type_name("S");
+  AddSeedOption(Sub, O->Seed);
   Sub->add_option("FILE", O->File, "Script file (.sc)")->required();
   Sub->footer(R"(Plays FILE as Run script does and draws each frame pushed to the LED row as
 one row of 32 cells, frame 1 at the top. It stops after --frames frames, when

@@ -1,19 +1,17 @@
 // zscript run: auto-run on the terminal, one line of 32 cells per frame.
 #include "cli/commands.h"
+#include "cli/console.h"
 #include "cli/host.h"
 #include "cli/live.h"
 #include "cli/output.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <limits>
 #include <memory>
 #include <random>
-#include <unistd.h>
 
 namespace {
 
@@ -28,27 +26,9 @@ struct TRunOptions {
 
 volatile std::sig_atomic_t Interrupted = 0;
 
-void OnInterrupt(int) {
-  Interrupted = 1;
-}
-
-void CatchInterrupt() {
-  struct sigaction Act = {};
-  Act.sa_handler = OnInterrupt;
-  sigemptyset(&Act.sa_mask);
-  sigaction(SIGINT, &Act, nullptr);
-}
-
-// Sleeps Ms milliseconds or until Ctrl+C.
-void Pause(int Ms) {
-  timespec Left{Ms / 1000, long(Ms % 1000) * 1000000};
-  while (nanosleep(&Left, &Left) != 0 && errno == EINTR && !Interrupted) {
-  }
-}
-
 bool ColourTerminal() {
   const char *Term = std::getenv("TERM");
-  return isatty(STDOUT_FILENO) && Term && std::strcmp(Term, "dumb") != 0;
+  return OutputIsTerminal() && Term && std::strcmp(Term, "dumb") != 0;
 }
 
 std::string FrameLine(const TFrame &Frame, bool Colour) {
@@ -73,7 +53,7 @@ int Run(const TRunOptions &O) {
   std::string Error;
   if (!LoadScript(O.File, Lines, Error)) return Fail(Error);
   TCliHost H(std::move(Lines), O.Speed);
-  H.Seed(O.Seed);
+  H.Machine().Seed(O.Seed);
   bool Colour = ColourTerminal();
   TLiveOutput Live({"zscript", InstallationCid("zscript")});
   if (!StartOutput(O.Output, Live, Error)) return Fail(Error);
@@ -82,11 +62,11 @@ int Run(const TRunOptions &O) {
     FlushOut();
     Live.Push(F);
   };
-  CatchInterrupt();
+  CatchInterrupt(Interrupted);
   H.DebugMode(true);
   H.ActAutoRunExecute();
   for (int64_t Tick = 0; H.TimerEnabled() && Tick < O.MaxTicks; Tick++) {
-    if (!O.Fast) Pause(H.Timer.Interval);
+    if (!O.Fast) Pause(H.Timer.Interval, Interrupted);
     if (Interrupted) break;
     H.RunTimerTimer();
     Live.Poll();
@@ -110,8 +90,7 @@ void AddRunCommand(CLI::App &Root, TRunner &Chosen) {
   Sub->add_option("--max-ticks", O->MaxTicks, "Stop after N timer ticks (default: no limit)")
       ->type_name("N")
       ->check(CLI::Range(int64_t(0), std::numeric_limits<int64_t>::max()).description(""));
-  Sub->add_option("--seed", O->Seed, "Seed for RD and RP (default: a fresh random seed)")
-      ->type_name("S");
+  AddSeedOption(Sub, O->Seed);
   AddOutputOptions(Sub, O->Output);
   Sub->add_option("FILE", O->File, "Script file (.sc)")->required();
   Sub->footer(R"(Each frame pushed to the LED row is printed as one line: on a colour terminal

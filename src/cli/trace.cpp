@@ -3,9 +3,11 @@
 #include "cli/output.h"
 #include "cli/record.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -17,7 +19,7 @@ struct TTraceOptions {
   int ToLine = 0;
   int MaxSteps = 10000;
   uint32_t Seed = std::random_device{}();
-  std::string Actions;
+  std::optional<std::string> Actions;
   std::string File;
 };
 
@@ -28,7 +30,8 @@ struct TTraceAction {
   int Line = 0;
 };
 
-// "step,back,to:5,..." into actions; false with Error naming the first bad item.
+// "step,back,to:5,..." into actions; false with Error naming the first bad item. An empty
+// list or an empty item is refused: it is a slip, not a request for no action.
 bool ParseActions(const std::string &List, std::vector<TTraceAction> &Out, std::string &Error) {
   static const std::pair<const char *, TActKind> cPlain[] = {{"step", TActKind::Step},
                                                              {"back", TActKind::Back},
@@ -36,8 +39,19 @@ bool ParseActions(const std::string &List, std::vector<TTraceAction> &Out, std::
                                                              {"pause", TActKind::Pause}};
   static const std::pair<const char *, TActKind> cWithLine[] = {
       {"to:", TActKind::To}, {"break:", TActKind::Break}, {"travel:", TActKind::Travel}};
-  std::istringstream In(List);
-  for (std::string Item; std::getline(In, Item, ',');) {
+  const char *cExpected = " (expected step, back, run, to:N, break:N, pause or travel:N)";
+  if (List.empty()) {
+    Error = std::string("--actions: the list is empty") + cExpected;
+    return false;
+  }
+  for (size_t At = 0; At <= List.size();) {
+    size_t End = std::min(List.find(',', At), List.size());
+    const std::string Item = List.substr(At, End - At);
+    At = End + 1;
+    if (Item.empty()) {
+      Error = "--actions: empty action in '" + List + "'" + cExpected;
+      return false;
+    }
     bool Known = false;
     for (auto [Name, Kind] : cPlain)
       if (Item == Name) Out.push_back({Kind}), Known = true;
@@ -54,8 +68,7 @@ bool ParseActions(const std::string &List, std::vector<TTraceAction> &Out, std::
       Known = true;
     }
     if (!Known) {
-      Error = "--actions: unknown action '" + Item +
-              "' (expected step, back, run, to:N, break:N, pause or travel:N)";
+      Error = "--actions: unknown action '" + Item + "'" + cExpected;
       return false;
     }
   }
@@ -145,7 +158,7 @@ private:
 int Trace(const TTraceOptions &O) {
   std::vector<TTraceAction> Actions;
   std::string Error;
-  if (!ParseActions(O.Actions, Actions, Error)) return Fail(Error);
+  if (O.Actions && !ParseActions(*O.Actions, Actions, Error)) return Fail(Error);
   if (O.ToLine != 0)
     Actions = {{TActKind::To, O.ToLine}};
   else if (O.Auto)
@@ -153,7 +166,11 @@ int Trace(const TTraceOptions &O) {
   TScriptLines Lines;
   if (!LoadScript(O.File, Lines, Error)) return Fail(Error);
   TCliHost H(std::move(Lines));
-  H.Seed(O.Seed);
+  H.Machine().Seed(O.Seed);
+  H.RecordHistory = std::any_of(Actions.begin(), Actions.end(),
+                                [](const TTraceAction &A) {
+                                  return A.Kind == TActKind::Back || A.Kind == TActKind::Travel;
+                                });
   TTracer T(H, std::cout);
   T.Record([&] { H.DebugMode(true); });
   if (Actions.empty()) {
@@ -227,8 +244,7 @@ void AddTraceCommand(CLI::App &Root, TRunner &Chosen) {
   Sub->add_option("--max-steps", O->MaxSteps, "At most N records after record 0 (default 10000)")
       ->type_name("N")
       ->check(CLI::Range(0, std::numeric_limits<int>::max()).description(""));
-  Sub->add_option("--seed", O->Seed, "Seed for RD and RP (default: a fresh random seed)")
-      ->type_name("S");
+  AddSeedOption(Sub, O->Seed);
   Sub->add_option("--actions", O->Actions, "Drive the debugger by the actions in LIST (see below)")
       ->type_name("LIST")
       ->excludes("--auto")

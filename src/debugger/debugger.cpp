@@ -1,6 +1,6 @@
 #include "debugger/debugger.h"
 
-TScriptDebugger::TScriptDebugger() : TScriptMachine(static_cast<IScriptHost &>(*this)) {}
+TScriptDebugger::TScriptDebugger() : Mach(*this) {}
 
 void TScriptDebugger::BindServices(IDbgEditor *Editor, IDbgTimer *Timer, IDbgSpeed *Speed) {
   this->Editor = Editor;
@@ -13,11 +13,11 @@ void TScriptDebugger::DebugMode(bool Enable) {
   History.Clear();
   Editor->SetReadOnly(Enable);
   if (Enable) {
-    CurStr = 1;
+    Mach.CurStr = 1;
     SelectStr(1);
   } else {
     DbgEnd();
-    CurStr = 0;
+    Mach.CurStr = 0;
     Editor->SetHideSelection(true);
     Editor->RepaintNow();
   }
@@ -28,14 +28,14 @@ void TScriptDebugger::DebugMode(bool Enable) {
 std::string TScriptDebugger::DebugStep() {
   std::string Line;
   try {
-    int Index = CurStr - 1;
+    int Index = Mach.CurStr - 1;
     if (Index >= 0 && Index < Editor->LineCount()) Line = Editor->LineText(Index);
-    CurStr++;
+    Mach.CurStr++;
   } catch (...) {
     DebugMode(false);
     return {};
   }
-  if (Editor->LineCount() < CurStr) {
+  if (Editor->LineCount() < Mach.CurStr) {
     DebugMode(false);
     return {};
   }
@@ -54,7 +54,7 @@ void TScriptDebugger::Wait(int32_t WT) {
   }
   PushFrame();
   for (int32_t I = 0; I < WT; I++)
-    Fade();
+    Mach.Fade();
 }
 
 void TScriptDebugger::DbgEnd() {
@@ -88,9 +88,9 @@ void TScriptDebugger::RunTimerTimer() {
   if (RunBack) return RunBackTick();
   const TDbgState Before = Advance();
   UpdateDbgViews();
-  if (CurStr == ToStr) {
+  if (Mach.CurStr == ToStr) {
     DbgEnd();
-    SelectStr(CurStr);
+    SelectStr(Mach.CurStr);
   }
   StopAtBreakpoint();
   Record(Before);
@@ -103,7 +103,7 @@ void TScriptDebugger::ActDbgStartStopExecute() {
 void TScriptDebugger::ActDbgStepExecute() {
   Record(Advance());
   UpdateDbgViews();
-  SelectStr(CurStr);
+  SelectStr(Mach.CurStr);
 }
 
 void TScriptDebugger::ActRunToExecute() {

@@ -19,9 +19,16 @@ struct TEnabledActions {
   bool RunBack = false;
 };
 
-class TScriptDebugger : public IScriptHost, public TScriptMachine {
+// The debugger owns the machine it steps and is that machine's host.
+class TScriptDebugger : public IScriptHost {
 public:
   TScriptDebugger();
+  // A copy's machine would still call this debugger as its host.
+  TScriptDebugger(const TScriptDebugger &) = delete;
+  TScriptDebugger &operator=(const TScriptDebugger &) = delete;
+
+  TScriptMachine &Machine() { return Mach; }
+  const TScriptMachine &Machine() const { return Mach; }
 
   // The editor, timer and slider exist with the window; the view comes later.
   void BindServices(IDbgEditor *Editor, IDbgTimer *Timer, IDbgSpeed *Speed);
@@ -87,6 +94,7 @@ private:
   bool StepTick = false;
   std::vector<TFrame> StepFrames;
 
+  TScriptMachine Mach;
   IDbgEditor *Editor = nullptr;
   IDbgTimer *Timer = nullptr;
   IDbgSpeed *Speed = nullptr;

@@ -29,21 +29,23 @@ private:
 
 // Every field in the order it is packed, with its width in bytes; values that
 // stay in 0..255 take one byte, colours three, line numbers and positions four.
-template <class TMachine, class TVisit> void EachField(TMachine &D, TVisit Visit) {
-  Visit(D.CurStr, 4);
-  Visit(D.CurPos, 4);
-  for (auto &Rec : D.Stack) {
+// The debugger's own fields follow the machine's.
+template <class TDebugger, class TVisit> void EachField(TDebugger &D, TVisit Visit) {
+  auto &M = D.Machine();
+  Visit(M.CurStr, 4);
+  Visit(M.CurPos, 4);
+  for (auto &Rec : M.Stack) {
     Visit(Rec.NumStr, 4);
     Visit(Rec.PosStr, 4);
   }
-  Visit(D.StackHead, 1);
-  for (auto &V : D.CurV)
+  Visit(M.StackHead, 1);
+  for (auto &V : M.CurV)
     Visit(V, 1);
-  Visit(D.CurColor, 3);
-  Visit(D.CurFade, 1);
-  Visit(D.CurBright, 1);
-  Visit(D.Rev, 1);
-  for (auto &P : D.Pixel) {
+  Visit(M.CurColor, 3);
+  Visit(M.CurFade, 1);
+  Visit(M.CurBright, 1);
+  Visit(M.Rev, 1);
+  for (auto &P : M.Pixel) {
     Visit(P.Bright, 1);
     Visit(P.Fade, 1);
     Visit(P.Color, 3);
@@ -59,7 +61,7 @@ TDbgState TScriptDebugger::SaveState() const {
   TDbgState S{};
   TPacker P(S);
   EachField(*this, [&](const auto &Field, int Bytes) { P.Put(uint64_t(uint32_t(Field)), Bytes); });
-  P.Put(RngState(), 8);
+  P.Put(Mach.RngState(), 8);
   return S;
 }
 
@@ -71,7 +73,7 @@ void TScriptDebugger::LoadState(const TDbgState &S) {
     // Four-byte fields come back with their sign.
     Field = T(int32_t(uint32_t(P.Get(Bytes))));
   });
-  SetRngState(P.Get(8));
+  Mach.SetRngState(P.Get(8));
 }
 
 // A step the history holds already is taken again as it was made, so that it
@@ -81,7 +83,7 @@ bool TScriptDebugger::QueuesFrames() const {
 }
 
 void TScriptDebugger::PushFrame() {
-  Leds = LedFrame(*this);
+  Leds = LedFrame(Mach);
   if (RecordHistory && !Replaying) StepFrames.push_back(Leds);
   if (View) View->WaitDbg(Leds);
 }
@@ -101,10 +103,10 @@ TDbgState TScriptDebugger::Advance() {
   if (RecordHistory) Before = SaveState();
   if (TimerWait != 0) {
     PushFrame();
-    Fade();
+    Mach.Fade();
     TimerWait--;
   } else {
-    ExecCmd(DebugStep());
+    Mach.ExecCmd(DebugStep());
   }
   return Before;
 }
@@ -122,9 +124,9 @@ void TScriptDebugger::Record(const TDbgState &Before) {
 }
 
 void TScriptDebugger::StopAtBreakpoint() {
-  if (!Timer->Enabled() || !Editor->IsBreakpoint(CurStr)) return;
+  if (!Timer->Enabled() || !Editor->IsBreakpoint(Mach.CurStr)) return;
   DbgEnd();
-  SelectStr(CurStr);
+  SelectStr(Mach.CurStr);
 }
 
 void TScriptDebugger::ActStepBackExecute() {
@@ -160,11 +162,11 @@ void TScriptDebugger::ShowRestored() {
   if (View) View->ShowLeds(Leds);
   UpdateDbgViews();
   // The debugger's own caret move: no host call, as nothing executed.
-  TScriptDebugger::SelectStr(CurStr);
+  TScriptDebugger::SelectStr(Mach.CurStr);
 }
 
 void TScriptDebugger::RunBackTick() {
-  if (!StepBack() || History.Empty() || Editor->IsBreakpoint(CurStr)) StopRunBack();
+  if (!StepBack() || History.Empty() || Editor->IsBreakpoint(Mach.CurStr)) StopRunBack();
 }
 
 // Stopping a run back keeps the frames the restored state has pending.

@@ -1,12 +1,8 @@
 #include "fileio/file_io.h"
+#include "fileio/file_sys.h"
 
 #include <cerrno>
-#include <climits>
-#include <fcntl.h>
 #include <new>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -21,45 +17,55 @@ TFileResult Fault(TFileFault Kind, int Errno) {
 }
 
 struct TFd {
-  int Fd;
+  int Fd = -1;
   ~TFd() {
-    if (Fd >= 0) close(Fd);
+    if (Fd >= 0) fsys::Close(Fd);
   }
 };
 
-TFileResult CheckReadable(const struct stat &St) {
-  if (S_ISDIR(St.st_mode)) return Fault(TFileFault::Open, EISDIR);
-  if (!S_ISREG(St.st_mode)) return TFileError{TFileFault::Open, NotRegularFile()};
-  if (uint64_t(St.st_size) > cMaxFileBytes) return Fault(TFileFault::Open, EFBIG);
+TFileResult CheckReadable(const fsys::TInfo &I) {
+  if (I.Kind == fsys::TKind::Folder) return Fault(TFileFault::Open, EISDIR);
+  if (I.Kind != fsys::TKind::Regular) return TFileError{TFileFault::Open, NotRegularFile()};
+  if (I.Size > cMaxFileBytes) return Fault(TFileFault::Open, EFBIG);
   return std::nullopt;
 }
 
-std::string FolderOf(const std::string &Path) {
-  return Path.substr(0, Path.rfind('/') + 1);
+constexpr char cDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr size_t cRandomChars = 6;
+constexpr char cCopySuffix[] = ".before-save";
+
+// ".NAME." for the temporary files of Path: the process id and random characters follow.
+std::string TempPrefix(const std::string &Path) {
+  size_t Cut = fsys::FolderEnd(Path);
+  return Path.substr(0, Cut) + '.' + Path.substr(Cut) + '.';
 }
 
-// Follows a chain of symbolic links to the file it ends at, which need not exist yet.
-TFileResult FollowLinks(std::string &Path) {
-  for (int Hops = 0; Hops < 40; Hops++) {
-    struct stat St;
-    if (lstat(Path.c_str(), &St) != 0)
-      return errno == ENOENT ? std::nullopt : Fault(TFileFault::Create, errno);
-    if (!S_ISLNK(St.st_mode)) return std::nullopt;
-    char Link[PATH_MAX];
-    ssize_t N = readlink(Path.c_str(), Link, sizeof Link);
-    if (N < 0) return Fault(TFileFault::Create, errno);
-    if (size_t(N) == sizeof Link) return Fault(TFileFault::Create, ENAMETOOLONG);
-    std::string To(Link, size_t(N));
-    Path = To.front() == '/' ? To : FolderOf(Path) + To;
+// The process that made Name, when Name is "PID.XXXXXX" as OpenTemp writes it; 0 otherwise.
+uint64_t TempOwner(std::string_view Name) {
+  size_t Dot = Name.find('.');
+  if (Dot == 0 || Dot > 19 || Dot == std::string_view::npos ||
+      Name.size() != Dot + 1 + cRandomChars)
+    return 0;
+  uint64_t Id = 0;
+  for (char C : Name.substr(0, Dot)) {
+    if (C < '0' || C > '9') return 0;
+    Id = Id * 10 + uint64_t(C - '0');
   }
-  return Fault(TFileFault::Create, ELOOP);
+  for (char C : Name.substr(Dot + 1))
+    if (std::string_view(cDigits).find(C) == std::string_view::npos) return 0;
+  return Id;
 }
 
-// So that the rename itself survives a crash; a failure here loses nothing already written.
-void SyncFolder(const std::string &Path) {
-  std::string Folder = FolderOf(Path);
-  TFd F{open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (F.Fd >= 0) fsync(F.Fd);
+// Temporary files of Path that a crash left: their process is gone, so nobody writes them.
+void RemoveStaleTemps(const std::string &Path) {
+  std::string Prefix = TempPrefix(Path);
+  std::string Folder = Path.substr(0, fsys::FolderEnd(Path)), Start = Prefix.substr(Folder.size());
+  for (const std::string &Name : fsys::Names(Folder)) {
+    if (!Name.starts_with(Start)) continue;
+    uint64_t Owner = TempOwner(std::string_view(Name).substr(Start.size()));
+    if (Owner != 0 && Owner != fsys::ProcessId() && !fsys::ProcessRuns(Owner))
+      fsys::Remove(Folder + Name);
+  }
 }
 
 } // namespace
@@ -81,25 +87,24 @@ std::string FileErrorMessage(const TFileError &Error, const std::string &Path) {
 
 TFileResult ReadFileBytes(const std::string &Path, std::string &Bytes) {
   // Checked before opening as well: opening a device or a FIFO may block or act.
-  struct stat St;
-  if (stat(Path.c_str(), &St) != 0) return Fault(TFileFault::Open, errno);
-  if (auto E = CheckReadable(St)) return E;
-  TFd F{open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
-  if (F.Fd < 0) return Fault(TFileFault::Open, errno);
-  if (fstat(F.Fd, &St) != 0) return Fault(TFileFault::Open, errno);
-  if (auto E = CheckReadable(St)) return E;
+  fsys::TInfo I;
+  if (int E = fsys::Info(Path, I)) return Fault(TFileFault::Open, E);
+  if (auto E = CheckReadable(I)) return E;
+  TFd F;
+  if (int E = fsys::OpenRead(Path, F.Fd)) return Fault(TFileFault::Open, E);
+  if (int E = fsys::InfoOf(F.Fd, I)) return Fault(TFileFault::Open, E);
+  if (auto E = CheckReadable(I)) return E;
   std::string Data;
   try {
-    Data.reserve(size_t(St.st_size));
+    Data.reserve(size_t(I.Size));
     char Chunk[65536];
     for (;;) {
-      ssize_t N = read(F.Fd, Chunk, sizeof Chunk);
-      if (N < 0 && errno == EINTR) continue;
-      if (N < 0) return Fault(TFileFault::Read, errno);
+      size_t N = 0;
+      if (int E = fsys::Read(F.Fd, Chunk, sizeof Chunk, N)) return Fault(TFileFault::Read, E);
       if (N == 0) break;
       // Files that report no size (those of /proc) are held to the same bound.
-      if (Data.size() + size_t(N) > cMaxFileBytes) return Fault(TFileFault::Open, EFBIG);
-      Data.append(Chunk, size_t(N));
+      if (Data.size() + N > cMaxFileBytes) return Fault(TFileFault::Open, EFBIG);
+      Data.append(Chunk, N);
     }
   } catch (const std::bad_alloc &) {
     return Fault(TFileFault::Open, ENOMEM);
@@ -108,114 +113,164 @@ TFileResult ReadFileBytes(const std::string &Path, std::string &Bytes) {
   return std::nullopt;
 }
 
+std::string SaveCopyPath(const std::string &Path) {
+  return TempPrefix(Path).erase(TempPrefix(Path).size() - 1) + cCopySuffix;
+}
+
+std::optional<std::string> LeftoverSaveCopy(const std::string &Path) {
+  std::string Target = Path;
+  if (fsys::FollowLinks(Target)) return std::nullopt;
+  std::string Copy = SaveCopyPath(Target);
+  fsys::TInfo I;
+  if (fsys::Info(Copy, I) != 0 || I.Kind != fsys::TKind::Regular) return std::nullopt;
+  return Copy;
+}
+
+TFileResult DiscardSaveCopy(const std::string &Path) {
+  auto Copy = LeftoverSaveCopy(Path);
+  if (!Copy) return std::nullopt;
+  if (int E = fsys::Remove(*Copy)) return Fault(TFileFault::Create, E);
+  return std::nullopt;
+}
+
 TFileWriter::~TFileWriter() {
   DropTemp();
-  if (Fd >= 0) close(Fd);
+  if (Fd >= 0) fsys::Close(Fd);
+  // The copy stays when the file holds part of the new bytes: it is then the only whole text.
+  if (!Copy.empty() && !Touched && !CopyLeftBefore) fsys::Remove(Copy);
 }
 
 void TFileWriter::DropTemp() {
   if (Temp.empty()) return;
-  if (Fd >= 0) close(Fd);
+  if (Fd >= 0) fsys::Close(Fd);
   Fd = -1;
-  unlink(Temp.c_str());
+  fsys::Remove(Temp);
   Temp.clear();
 }
 
-// A new name beside the target, created by this call alone (O_EXCL); errno tells why not.
-bool TFileWriter::OpenTemp(int Mode) {
-  static const char cDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  size_t Cut = Target.rfind('/') + 1;
-  for (unsigned Try = 0; Try < 100; Try++) {
-    unsigned char Random[6] = {};
-    if (getrandom(Random, sizeof Random, 0) != ssize_t(sizeof Random)) Random[0] = Try;
-    std::string Name = Target.substr(0, Cut) + '.' + Target.substr(Cut) + '.';
+// A new name beside the target, created by this call alone; the error tells why not.
+int TFileWriter::OpenTemp(const std::string &For, int Mode) {
+  std::string Prefix = TempPrefix(For) + std::to_string(fsys::ProcessId()) + '.';
+  int E = EEXIST;
+  for (unsigned Try = 0; Try < 100 && E == EEXIST; Try++) {
+    unsigned char Random[cRandomChars] = {};
+    fsys::RandomBytes(Random, sizeof Random);
+    std::string Name = Prefix;
     for (unsigned char R : Random)
       Name += cDigits[R % (sizeof cDigits - 1)];
-    Fd = open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
-    if (Fd >= 0) {
-      Temp = Name;
-      return true;
-    }
-    if (errno != EEXIST) return false;
+    E = fsys::CreateNew(Name, Mode, Fd);
+    if (E == 0) Temp = Name;
   }
-  return false;
+  return E;
 }
 
 TFileResult TFileWriter::Open(const std::string &Path, uint64_t SizeHint) {
-  struct stat St;
-  if (stat(Path.c_str(), &St) == 0 && !S_ISREG(St.st_mode)) {
-    if (S_ISDIR(St.st_mode)) return Failed = Fault(TFileFault::Create, EISDIR);
+  fsys::TInfo I;
+  if (fsys::Info(Path, I) == 0 && I.Kind != fsys::TKind::Regular) {
+    if (I.Kind == fsys::TKind::Folder) return Failed = Fault(TFileFault::Create, EISDIR);
     // A device or FIFO takes the bytes as they come: there is nothing to replace.
     Regular = false;
     Target = Path;
-    Fd = open(Path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (Fd < 0) Failed = Fault(TFileFault::Create, errno);
+    if (int E = fsys::OpenWrite(Path, Fd)) Failed = Fault(TFileFault::Create, E);
     return Failed;
   }
   Target = Path;
-  if ((Failed = FollowLinks(Target))) return Failed;
-  if (lstat(Target.c_str(), &St) != 0) {
-    if (errno != ENOENT || !OpenTemp(0666)) Failed = Fault(TFileFault::Create, errno);
+  if (int E = fsys::FollowLinks(Target)) return Failed = Fault(TFileFault::Create, E);
+  RemoveStaleTemps(Target);
+  if (int E = fsys::Info(Target, I)) {
+    if (E == ENOENT) E = OpenTemp(Target, 0666);
+    if (E) Failed = Fault(TFileFault::Create, E);
     return Failed;
   }
   // Permission bits decide, so that a read-only file is kept from root as well.
-  if (!(St.st_mode & 0222)) return Failed = Fault(TFileFault::Create, EACCES);
-  if (access(Target.c_str(), W_OK) != 0) return Failed = Fault(TFileFault::Create, errno);
+  if (!I.WriteBits) return Failed = Fault(TFileFault::Create, EACCES);
+  if (int E = fsys::MayWrite(Target)) return Failed = Fault(TFileFault::Create, E);
   // Private until it has the old file's owner and mode.
-  if (St.st_nlink == 1 && OpenTemp(0600)) {
-    struct stat New;
-    bool Same = fstat(Fd, &New) == 0 &&
-                ((New.st_uid == St.st_uid && New.st_gid == St.st_gid) ||
-                 fchown(Fd, St.st_uid, St.st_gid) == 0) &&
-                fchmod(Fd, St.st_mode & 07777) == 0;
-    if (Same) return std::nullopt;
+  if (I.Links == 1 && OpenTemp(Target, 0600) == 0) {
+    if (fsys::CopyOwnerAndMode(Fd, Target)) return std::nullopt;
     DropTemp();
   }
-  return Failed = OpenInPlace(uint64_t(St.st_size), SizeHint);
+  return Failed = OpenInPlace(I.Size, SizeHint);
+}
+
+// The old bytes in a file beside the target, durable before the target changes; false when
+// no such file can be made (a folder the user may not write), and the write goes on without.
+bool TFileWriter::KeepCopy() {
+  // A copy that an interrupted write left is kept as it is: the file may be the mixture.
+  fsys::TInfo I;
+  if (fsys::Info(SaveCopyPath(Target), I) == 0 && I.Kind == fsys::TKind::Regular) {
+    Copy = SaveCopyPath(Target);
+    CopyLeftBefore = true;
+    return true;
+  }
+  TFd In;
+  if (fsys::OpenRead(Target, In.Fd) != 0 || OpenTemp(Target, 0600) != 0) return false;
+  char Chunk[65536];
+  bool Ok = true;
+  for (size_t N = 1; Ok && N > 0;) {
+    Ok = fsys::Read(In.Fd, Chunk, sizeof Chunk, N) == 0;
+    for (size_t Put = 0, Done = 0; Ok && Put < N; Put += Done)
+      Ok = fsys::Write(Fd, Chunk + Put, N - Put, Done) == 0 && Done > 0;
+  }
+  Ok = Ok && fsys::Flush(Fd) == 0;
+  int F = Fd;
+  Fd = -1;
+  Ok = fsys::Close(F) == 0 && Ok;
+  std::string Name = SaveCopyPath(Target);
+  if (!Ok || fsys::Replace(Temp, Name) != 0) {
+    DropTemp();
+    return false;
+  }
+  Temp.clear();
+  Copy = Name;
+  return true;
 }
 
 TFileResult TFileWriter::OpenInPlace(uint64_t OldSize, uint64_t SizeHint) {
-  Fd = open(Target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (Fd < 0) return Fault(TFileFault::Create, errno);
+  if (OldSize > 0) KeepCopy();
+  if (int E = fsys::OpenWrite(Target, Fd)) return Fault(TFileFault::Create, E);
   // A full disk shows here, before the first byte of the old text changes.
-  if (SizeHint > OldSize) {
-    int E = posix_fallocate(Fd, off_t(OldSize), off_t(SizeHint - OldSize));
-    if (E != 0 && E != EOPNOTSUPP && E != EINVAL) {
-      if (ftruncate(Fd, off_t(OldSize)) != 0) {
-        // The old text is whole either way; only its end may carry unused space.
-      }
-      return Fault(TFileFault::Write, E);
+  if (int E = fsys::Claim(Fd, OldSize, SizeHint)) {
+    if (fsys::Truncate(Fd, OldSize) != 0) {
+      // The old text is whole either way; only its end may carry unused space.
     }
+    return Fault(TFileFault::Write, E);
   }
   return std::nullopt;
 }
 
 TFileResult TFileWriter::Write(std::string_view Bytes) {
   while (!Failed && !Bytes.empty()) {
-    ssize_t N = ::write(Fd, Bytes.data(), Bytes.size());
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) {
-      Failed = Fault(TFileFault::Write, N < 0 ? errno : ENOSPC);
+    size_t N = 0;
+    Touched = Touched || Temp.empty();
+    int E = fsys::Write(Fd, Bytes.data(), Bytes.size(), N);
+    if (E != 0 || N == 0) {
+      Failed = Fault(TFileFault::Write, E ? E : ENOSPC);
       break;
     }
-    Written += uint64_t(N);
-    Bytes.remove_prefix(size_t(N));
+    Written += N;
+    Bytes.remove_prefix(N);
   }
   return Failed;
 }
 
 TFileResult TFileWriter::Commit() {
   if (Failed) return Failed;
-  if (Regular && Temp.empty() && ftruncate(Fd, off_t(Written)) != 0)
-    return Failed = Fault(TFileFault::Write, errno);
-  if (Regular && fsync(Fd) != 0) return Failed = Fault(TFileFault::Write, errno);
+  if (Regular && Temp.empty()) {
+    Touched = true;
+    if (int E = fsys::Truncate(Fd, Written)) return Failed = Fault(TFileFault::Write, E);
+  }
+  if (Regular)
+    if (int E = fsys::Flush(Fd)) return Failed = Fault(TFileFault::Write, E);
   int F = Fd;
   Fd = -1;
-  if (close(F) != 0 && errno != EINTR) return Failed = Fault(TFileFault::Write, errno);
-  if (Temp.empty()) return std::nullopt;
-  if (rename(Temp.c_str(), Target.c_str()) != 0) return Failed = Fault(TFileFault::Write, errno);
-  Temp.clear();
-  SyncFolder(Target);
+  if (int E = fsys::Close(F)) return Failed = Fault(TFileFault::Write, E);
+  if (!Temp.empty()) {
+    if (int E = fsys::Replace(Temp, Target)) return Failed = Fault(TFileFault::Write, E);
+    Temp.clear();
+  }
+  if (!Copy.empty()) fsys::Remove(Copy);
+  Copy.clear();
   return std::nullopt;
 }
 

@@ -40,6 +40,14 @@ TFileResult ReadFileBytes(const std::string &Path, std::string &Bytes);
 // the program cannot give) it is written in place. A file without write
 // permission bits is refused, whoever runs the program. Nothing is committed
 // before every byte reached the disk.
+//
+// Before an in-place write changes a byte, the old bytes are kept, durable, in
+// the file SaveCopyPath names beside it (when the folder takes a new file); a
+// commit removes that copy, so a crash at any moment leaves the old or the new
+// bytes whole in the file or in the copy. A copy that an interrupted write left
+// stays as it is until a write completes. Temporary files carry the id of the
+// process that writes them, and a later save of the same file removes those
+// whose process is gone.
 class TFileWriter {
 public:
   TFileWriter() = default;
@@ -57,14 +65,25 @@ public:
 private:
   int Fd = -1;
   bool Regular = true;
-  std::string Target, Temp; // Temp is empty when writing in place
+  bool Touched = false;        // a byte of the file itself may have changed
+  std::string Target, Temp;    // Temp is empty when writing in place
+  std::string Copy;            // the old bytes of an in-place write, until Commit
+  bool CopyLeftBefore = false; // Copy is what an interrupted write left
   uint64_t Written = 0;
   TFileResult Failed;
 
   TFileResult OpenInPlace(uint64_t OldSize, uint64_t SizeHint);
-  bool OpenTemp(int Mode);
+  bool KeepCopy();
+  int OpenTemp(const std::string &For, int Mode);
   void DropTemp();
 };
+
+// Where an in-place write of Path keeps the old bytes: ".NAME.before-save" beside it.
+std::string SaveCopyPath(const std::string &Path);
+// The copy an interrupted in-place write of Path (or of the file its links lead to) left.
+std::optional<std::string> LeftoverSaveCopy(const std::string &Path);
+// Removes that copy, if there is one.
+TFileResult DiscardSaveCopy(const std::string &Path);
 
 // Open, Write and Commit in one go.
 TFileResult WriteFileBytes(const std::string &Path, std::string_view Bytes);

@@ -1,9 +1,8 @@
 #include "liveout/packets.h"
+#include "liveout/udp.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -31,16 +30,6 @@ uint64_t Fnv1a(std::string_view S, uint64_t H) {
   for (unsigned char C : S)
     H = (H ^ C) * 0x100000001b3ULL;
   return H;
-}
-
-std::string MachineIdentity() {
-  for (const char *Path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-    std::string Id;
-    if (std::ifstream(Path) >> Id) return Id;
-  }
-  char Host[256] = {};
-  gethostname(Host, sizeof Host - 1);
-  return Host;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -69,4 +70,14 @@ bool TUdpSender::Send(const std::vector<uint8_t> &Packet, std::string &Error) {
     return true;
   Error = std::strerror(errno);
   return false;
+}
+
+std::string MachineIdentity() {
+  for (const char *Path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+    std::string Id;
+    if (std::ifstream(Path) >> Id) return Id;
+  }
+  char Host[256] = {};
+  gethostname(Host, sizeof Host - 1);
+  return Host;
 }

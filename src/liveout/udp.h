@@ -1,4 +1,5 @@
-// A send-only UDP socket towards one receiver, resolved once when it opens.
+// A send-only UDP socket towards one receiver, resolved once when it opens. What the
+// sender needs from the system is here, one implementation for each (udp.cpp, udp_win.cpp).
 #pragma once
 
 #include <cstdint>
@@ -20,5 +21,8 @@ public:
   bool Send(const std::vector<uint8_t> &Packet, std::string &Error);
 
 private:
-  int Fd = -1;
+  intptr_t Fd = -1; // a socket descriptor, or Winsock's SOCKET
 };
+
+// What identifies this machine for good (its machine id or GUID), else its host name.
+std::string MachineIdentity();

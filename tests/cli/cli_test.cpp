@@ -1,4 +1,5 @@
 // Runs the built zscript on small scripts and checks what it prints.
+#include "cli/host.h"
 #include "small_disk.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +230,22 @@ TEST_F(CliTest, DisabledActionsGiveRecordsThatChangeNothing) {
   EXPECT_EQ(R[4]["Timer"], true);
 }
 
+// Only stepping back uses the history: the host of run and render keeps none.
+TEST(CliHost, KeepsNoStepBackHistoryUnlessAsked) {
+  for (bool Record : {false, true}) {
+    TScriptLines Lines;
+    std::string Error;
+    ASSERT_TRUE(LoadScript(EXAMPLES_DIR "/sparkle.sc", Lines, Error)) << Error;
+    TCliHost H(Lines);
+    if (Record) H.RecordHistory = true;
+    H.DebugMode(true);
+    H.ActAutoRunExecute();
+    for (int I = 0; I < 100; I++)
+      H.RunTimerTimer();
+    EXPECT_EQ(H.History.Empty(), !Record);
+  }
+}
+
 TEST_F(CliTest, RunPrintsOneLineOfColoursPerFrameWhenPiped) {
   std::string S = Script("CLR PC=00FF00 PM=00 WT=02\nend\n");
   TResult R = Zscript("run --fast " + S);
@@ -259,6 +276,15 @@ TEST_F(CliTest, ProblemsAreOneLineOnStderrAndExitTwo) {
                                          "step, back, run, to:N, break:N, pause or travel:N)\n"},
       {"trace --actions travel:-1 " + S, ""},
       {"trace --actions to:0 " + S, ""},
+      {"trace --actions '' " + S, "zscript: --actions: the list is empty (expected step, back, "
+                                  "run, to:N, break:N, pause or travel:N)\n"},
+      {"trace --actions step, " + S, "zscript: --actions: empty action in 'step,' (expected "
+                                     "step, back, run, to:N, break:N, pause or travel:N)\n"},
+      {"trace --actions step,,run " + S, ""},
+      {"trace --seed '' " + S, "zscript: --seed: an empty value is not a number\n"},
+      {"run --seed '' " + S, "zscript: --seed: an empty value is not a number\n"},
+      {"render -o " + (Dir / "x.png").string() + " --seed '' " + S,
+       "zscript: --seed: an empty value is not a number\n"},
       {"trace --actions break:x " + S, ""},
       {"trace --auto --actions run " + S, ""},
       {"trace", ""},
@@ -369,18 +395,31 @@ TEST_F(CliTest, FailedWriteToStandardOutputIsOneLineAndExitTwo) {
   }
 }
 
+// Replaced through a temporary file, or written in place when the picture has a second name.
 TEST_F(CliTest, RenderOnAFullDiskKeepsTheOldPicture) {
-  TSmallDisk Disk;
-  if (!Disk.Mounted) GTEST_SKIP() << Disk.Why;
-  std::string Png = Disk.Path("out.png");
-  ASSERT_EQ(Zscript("render --frames 2 -o " + Png + " " + Script("PNT\nPNT\n\n")).Code, 0);
-  std::string Old = Slurp(Png);
-  Disk.Fill();
-  TResult R = Zscript("render --frames 300 -o " + Png + " " + Script("RPT RD PNT INF\n\n"));
-  EXPECT_EQ(R.Code, 2);
-  EXPECT_EQ(R.Err, "zscript: cannot write '" + Png + "': No space left on device\n");
-  EXPECT_EQ(Slurp(Png), Old);
-  EXPECT_EQ(Disk.Names(), (std::vector<std::string>{"filler", "out.png"}));
+  for (bool HardLinked : {false, true}) {
+    SCOPED_TRACE(HardLinked ? "hard-linked" : "single");
+    TSmallDisk Disk;
+    if (!Disk.Mounted) GTEST_SKIP() << Disk.Why;
+    std::string Png = Disk.Path("out.png");
+    ASSERT_EQ(Zscript("render --frames 2 -o " + Png + " " + Script("PNT\nPNT\n\n")).Code, 0);
+    std::string Old = Slurp(Png);
+    std::vector<std::string> Names = {"filler", "out.png"};
+    if (HardLinked) {
+      fs::create_hard_link(Png, Disk.Path("link.png"));
+      Names.insert(Names.begin() + 1, "link.png");
+    }
+    Disk.Fill();
+    TResult R = Zscript("render --frames 300 -o " + Png + " " +
+                        Script("CLR\nRPT PC=RDRDRD PM=RPRPRPRP PNT INF\n\n"));
+    EXPECT_EQ(R.Code, 2);
+    EXPECT_EQ(R.Err, "zscript: cannot write '" + Png + "': No space left on device\n");
+    EXPECT_EQ(Slurp(Png), Old);
+    if (HardLinked) {
+      EXPECT_EQ(Slurp(Disk.Path("link.png")), Old);
+    }
+    EXPECT_EQ(Disk.Names(), Names);
+  }
 }
 
 // One step that pushes 100,000 frames stays within 200 MB: each event is written as it comes.

@@ -11,7 +11,8 @@ struct DebuggerTest : ::testing::Test {
   TFakeTimer Timer;
   TFakeSpeed Speed;
   TScriptDebugger D;
-  TFakeView View{D};
+  TScriptMachine &M = D.Machine();
+  TFakeView View{M};
 
   void SetUp() override {
     D.BindServices(&Editor, &Timer, &Speed);

@@ -38,11 +38,11 @@ TEST_F(DebuggerTest, RunsStopBeforeBreakpointLines) {
         D.ActAutoRunExecute();
       }
       RunOut();
-      Stops.push_back(D.CurStr);
+      Stops.push_back(M.CurStr);
       if (!D.DbgMode) break;
       EXPECT_EQ(D.ToStr, 0) << C.Name;
       EXPECT_EQ(D.TimerWait, 0) << C.Name;
-      EXPECT_EQ(Editor.Caret, D.CurStr) << C.Name;
+      EXPECT_EQ(Editor.Caret, M.CurStr) << C.Name;
     }
     EXPECT_EQ(Stops, C.Stops) << C.Name;
     if (D.DbgMode) D.ActDbgStartStopExecute();
@@ -55,12 +55,12 @@ TEST_F(DebuggerTest, TheBreakpointLineRunsOnTheNextStep) {
   Start({"V0+01", "V1+01 WT=04", "V2+01", "X"});
   D.ActAutoRunExecute();
   RunOut();
-  EXPECT_EQ(D.CurStr, 3);
-  EXPECT_EQ(D.CurV[1], 1);
-  EXPECT_EQ(D.CurV[2], 0);
+  EXPECT_EQ(M.CurStr, 3);
+  EXPECT_EQ(M.CurV[1], 1);
+  EXPECT_EQ(M.CurV[2], 0);
   EXPECT_TRUE(View.Frames.empty()); // the wait's frames are dropped, as at a target
   D.ActDbgStepExecute();
-  EXPECT_EQ(D.CurV[2], 1);
+  EXPECT_EQ(M.CurV[2], 1);
 }
 
 TEST_F(DebuggerTest, BreakpointsToggledDuringARunTakeEffectAtTheNextTick) {
@@ -72,14 +72,14 @@ TEST_F(DebuggerTest, BreakpointsToggledDuringARunTakeEffectAtTheNextTick) {
   EXPECT_TRUE(Timer.On);
   D.RunTimerTimer();
   EXPECT_FALSE(Timer.On);
-  EXPECT_EQ(D.CurStr, 4);
+  EXPECT_EQ(M.CurStr, 4);
 
   D.ActAutoRunExecute();
   Editor.Breakpoints = {};
   Ticks(5);
   EXPECT_TRUE(Timer.On);
-  EXPECT_EQ(D.CurStr, 4);
-  EXPECT_EQ(D.CurV[0], 2);
+  EXPECT_EQ(M.CurStr, 4);
+  EXPECT_EQ(M.CurV[0], 2);
 }
 
 TEST_F(DebuggerTest, SingleStepsPassBreakpoints) {
@@ -87,8 +87,8 @@ TEST_F(DebuggerTest, SingleStepsPassBreakpoints) {
   Start({"V0+01", "V1+01", "V2+01", "X"});
   D.ActDbgStepExecute();
   D.ActDbgStepExecute();
-  EXPECT_EQ(D.CurStr, 3);
-  EXPECT_EQ(D.CurV[1], 1);
+  EXPECT_EQ(M.CurStr, 3);
+  EXPECT_EQ(M.CurV[1], 1);
 }
 
 } // namespace

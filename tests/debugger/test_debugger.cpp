@@ -9,7 +9,7 @@ TEST_F(DebuggerTest, StartAndStop) {
   Start({"A", "B", "C", "D"});
   EXPECT_TRUE(D.DbgMode);
   EXPECT_TRUE(Editor.ReadOnly);
-  EXPECT_EQ(D.CurStr, 1);
+  EXPECT_EQ(M.CurStr, 1);
   EXPECT_EQ(Editor.Caret, 1);
   EXPECT_TRUE(View.Visible);
   EXPECT_EQ(View.Refreshes.size(), 1u);
@@ -20,7 +20,7 @@ TEST_F(DebuggerTest, StartAndStop) {
   EXPECT_FALSE(Editor.ReadOnly);
   EXPECT_TRUE(Editor.HideSelection);
   EXPECT_GT(Editor.Repaints, Repaints);
-  EXPECT_EQ(D.CurStr, 0);
+  EXPECT_EQ(M.CurStr, 0);
   EXPECT_FALSE(View.Visible);
   EXPECT_EQ(View.Refreshes.size(), 1u);
 }
@@ -44,15 +44,15 @@ const TWaitCase WaitCases[] = {
 
 TEST_F(DebuggerTest, SingleStepPushesOnceAndFadesAtOnce) {
   for (const TWaitCase &C : WaitCases) {
-    D.Pixel[0] = {100, 1, 0xFF};
-    D.CurBright = 50, D.CurFade = 1;
+    M.Pixel[0] = {100, 1, 0xFF};
+    M.CurBright = 50, M.CurFade = 1;
     View.Frames.clear();
     View.Pushed.clear();
     Start({C.Line, "X", "Y"});
     D.ActDbgStepExecute();
     EXPECT_EQ(FrameBrights(), C.StepFrames) << C.Line;
     EXPECT_TRUE(PushedFramesMatchPixels()) << C.Line;
-    EXPECT_EQ(D.Pixel[0].Bright, C.StepBright) << C.Line;
+    EXPECT_EQ(M.Pixel[0].Bright, C.StepBright) << C.Line;
     EXPECT_EQ(View.Refreshes.back()[0].Bright, C.StepBright) << C.Line;
     EXPECT_EQ(Editor.Caret, 2) << C.Line;
     D.ActDbgStartStopExecute();
@@ -61,9 +61,9 @@ TEST_F(DebuggerTest, SingleStepPushesOnceAndFadesAtOnce) {
 
 TEST_F(DebuggerTest, AutoRunShowsOneFramePerTick) {
   for (const TWaitCase &C : WaitCases) {
-    D.Pixel[0] = {100, 1, 0xFF};
-    D.CurBright = 50, D.CurFade = 1;
-    D.CurV[0] = 0;
+    M.Pixel[0] = {100, 1, 0xFF};
+    M.CurBright = 50, M.CurFade = 1;
+    M.CurV[0] = 0;
     View.Frames.clear();
     View.Pushed.clear();
     Start({C.Line, "V0=07", "X", "Y"});
@@ -75,10 +75,10 @@ TEST_F(DebuggerTest, AutoRunShowsOneFramePerTick) {
     Ticks(int(C.RunFrames.size()));
     EXPECT_EQ(FrameBrights(), C.RunFrames) << C.Line;
     EXPECT_TRUE(PushedFramesMatchPixels()) << C.Line;
-    EXPECT_EQ(D.CurV[0], 0) << C.Line;
+    EXPECT_EQ(M.CurV[0], 0) << C.Line;
     D.RunTimerTimer();
-    EXPECT_EQ(D.CurV[0], 7) << C.Line;
-    EXPECT_EQ(D.CurStr, 3) << C.Line;
+    EXPECT_EQ(M.CurV[0], 7) << C.Line;
+    EXPECT_EQ(M.CurStr, 3) << C.Line;
     EXPECT_EQ(FrameBrights(), C.RunFrames) << C.Line;
     D.ActDbgStartStopExecute();
   }
@@ -88,11 +88,11 @@ TEST_F(DebuggerTest, FetchingTheLastLineEndsDebugModeWithoutRunningIt) {
   Start({"CLR", "PB=FF PM=00", "WT=01"});
   D.ActDbgStepExecute();
   D.ActDbgStepExecute();
-  EXPECT_EQ(D.Pixel[0].Bright, 255);
+  EXPECT_EQ(M.Pixel[0].Bright, 255);
   EXPECT_EQ(Editor.Caret, 3);
   D.ActDbgStepExecute();
   EXPECT_FALSE(D.DbgMode);
-  EXPECT_EQ(D.CurStr, 0);
+  EXPECT_EQ(M.CurStr, 0);
   EXPECT_TRUE(View.Frames.empty());
   EXPECT_FALSE(View.Visible);
   EXPECT_EQ(Editor.Caret, 1);
@@ -110,11 +110,11 @@ TEST_F(DebuggerTest, RunToLineStopsBeforeTheTarget) {
   EXPECT_TRUE(Timer.On);
   D.RunTimerTimer();
   EXPECT_FALSE(Timer.On);
-  EXPECT_EQ(D.CurStr, 5);
+  EXPECT_EQ(M.CurStr, 5);
   EXPECT_EQ(D.ToStr, 0);
   EXPECT_EQ(D.TimerWait, 0);
-  EXPECT_EQ(D.CurV[3], 1);
-  EXPECT_EQ(D.CurV[4], 0);
+  EXPECT_EQ(M.CurV[3], 1);
+  EXPECT_EQ(M.CurV[4], 0);
   EXPECT_EQ(Editor.Caret, 5);
   EXPECT_TRUE(View.Frames.empty());
   EXPECT_TRUE(D.DbgMode);
@@ -128,9 +128,9 @@ TEST_F(DebuggerTest, RunToTheCurrentLineStopsWhenALoopComesBack) {
   D.ActRunToExecute();
   Ticks(2);
   EXPECT_FALSE(Timer.On);
-  EXPECT_EQ(D.CurStr, 3);
-  EXPECT_EQ(D.CurV[1], 1);
-  EXPECT_EQ(D.CurV[0], 1);
+  EXPECT_EQ(M.CurStr, 3);
+  EXPECT_EQ(M.CurV[1], 1);
+  EXPECT_EQ(M.CurV[0], 1);
 }
 
 TEST_F(DebuggerTest, AutoRunStopsWhenAJumpLeavesLineZero) {
@@ -139,13 +139,13 @@ TEST_F(DebuggerTest, AutoRunStopsWhenAJumpLeavesLineZero) {
   Ticks(2);
   EXPECT_FALSE(Timer.On);
   EXPECT_TRUE(D.DbgMode);
-  EXPECT_EQ(D.CurStr, 0);
+  EXPECT_EQ(M.CurStr, 0);
   EXPECT_EQ(Editor.Caret, 1);
   D.ActDbgStepExecute();
-  EXPECT_EQ(D.CurStr, 1);
-  EXPECT_EQ(D.CurV[0], 1);
+  EXPECT_EQ(M.CurStr, 1);
+  EXPECT_EQ(M.CurV[0], 1);
   D.ActDbgStepExecute();
-  EXPECT_EQ(D.CurV[0], 2);
+  EXPECT_EQ(M.CurV[0], 2);
 }
 
 TEST_F(DebuggerTest, PauseDropsPendingFrames) {
@@ -158,10 +158,10 @@ TEST_F(DebuggerTest, PauseDropsPendingFrames) {
   EXPECT_FALSE(Timer.On);
   EXPECT_EQ(D.TimerWait, 0);
   EXPECT_GT(Editor.Invalidates, Invalidates);
-  EXPECT_EQ(D.CurStr, 2);
+  EXPECT_EQ(M.CurStr, 2);
   D.ActAutoRunExecute();
   D.RunTimerTimer();
-  EXPECT_EQ(D.CurV[0], 1);
+  EXPECT_EQ(M.CurV[0], 1);
   EXPECT_EQ(View.Frames.size(), 1u);
 }
 
@@ -171,19 +171,19 @@ TEST_F(DebuggerTest, StopDuringAutoRunKeepsTheMachineForTheNextStart) {
   D.ActDbgStepExecute();
   D.ActAutoRunExecute();
   D.RunTimerTimer();
-  ASSERT_EQ(D.CurPos, 3);
+  ASSERT_EQ(M.CurPos, 3);
   D.ActDbgStartStopExecute();
   EXPECT_FALSE(Timer.On);
   EXPECT_FALSE(D.DbgMode);
-  EXPECT_EQ(D.CurStr, 0);
+  EXPECT_EQ(M.CurStr, 0);
 
-  D.CurV[2] = 0;
+  M.CurV[2] = 0;
   Start(Editor.Lines);
   D.ActDbgStepExecute();
-  EXPECT_EQ(D.CurV[0], 0);
-  EXPECT_EQ(D.CurV[1], 1);
-  EXPECT_EQ(D.CurV[2], 5);
-  EXPECT_EQ(D.StackHead, 1);
+  EXPECT_EQ(M.CurV[0], 0);
+  EXPECT_EQ(M.CurV[1], 1);
+  EXPECT_EQ(M.CurV[2], 5);
+  EXPECT_EQ(M.StackHead, 1);
 }
 
 TEST_F(DebuggerTest, StartStopDropsTargetAndPendingFrames) {
@@ -226,14 +226,14 @@ TEST_F(DebuggerTest, UnreadableLineEndsDebugMode) {
   Editor.ThrowOnRead = true;
   EXPECT_EQ(D.DebugStep(), "");
   EXPECT_FALSE(D.DbgMode);
-  EXPECT_EQ(D.CurStr, 0);
+  EXPECT_EQ(M.CurStr, 0);
 }
 
 TEST_F(DebuggerTest, LineOutsideTheTextReadsEmpty) {
   Start({"V0=01", "X", "Y"});
-  D.CurStr = -3;
+  M.CurStr = -3;
   EXPECT_EQ(D.DebugStep(), "");
-  EXPECT_EQ(D.CurStr, -2);
+  EXPECT_EQ(M.CurStr, -2);
   EXPECT_TRUE(D.DbgMode);
 }
 

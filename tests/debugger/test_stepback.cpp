@@ -35,8 +35,8 @@ TEST_F(DebuggerTest, StepBackRestoresTheStateBeforeEveryKindOfStep) {
   for (const TBackCase &C : BackCases) {
     Editor.Breakpoints = {2};
     Start(C.Lines);
-    D.Seed(11);
-    D.PushStack(C.TopLine, 0);
+    M.Seed(11);
+    M.PushStack(C.TopLine, 0);
     for (int I = 0; I < C.Steps; I++)
       D.ActDbgStepExecute();
     if (C.Kind == TKind::Tick) {
@@ -57,7 +57,7 @@ TEST_F(DebuggerTest, StepBackRestoresTheStateBeforeEveryKindOfStep) {
     EXPECT_EQ(D.History.Steps(), Steps) << C.Name;
     ASSERT_FALSE(View.Shown.empty()) << C.Name;
     EXPECT_EQ(View.Shown.back(), Leds) << C.Name;
-    EXPECT_EQ(Editor.Caret, D.CurStr) << C.Name;
+    EXPECT_EQ(Editor.Caret, M.CurStr) << C.Name;
     EXPECT_FALSE(Timer.On) << C.Name;
     D.ActDbgStartStopExecute();
   }
@@ -65,31 +65,33 @@ TEST_F(DebuggerTest, StepBackRestoresTheStateBeforeEveryKindOfStep) {
 
 // Every field of the packed state comes back as it was, the extremes included.
 TEST_F(DebuggerTest, PackedStateKeepsEveryField) {
-  D.CurStr = -2, D.CurPos = 300000;
+  M.CurStr = -2, M.CurPos = 300000;
   for (int I = 0; I < cStackDepth; I++)
-    D.Stack[I] = {1000 + I, 70000 + I};
-  D.StackHead = 4;
+    M.Stack[I] = {1000 + I, 70000 + I};
+  M.StackHead = 4;
   for (int I = 0; I < cTotalVar; I++)
-    D.CurV[I] = 255 - I;
-  D.CurColor = 0xFFFFFF, D.CurFade = 200, D.CurBright = 255, D.Rev = true;
+    M.CurV[I] = 255 - I;
+  M.CurColor = 0xFFFFFF, M.CurFade = 200, M.CurBright = 255, M.Rev = true;
   for (int I = 0; I < cTotalPix; I++)
-    D.Pixel[I] = {I * 8, 255 - I, 0x10203 * I};
+    M.Pixel[I] = {I * 8, 255 - I, 0x10203 * I};
   D.TimerWait = 255;
   for (int I = 0; I < cTotalPix; I++)
     D.Leds[I] = 0xFEFEFE - I;
-  D.Seed(99);
+  M.Seed(99);
   const TDbgState S = D.SaveState();
-  const std::vector<int32_t> Draws = {D.GetByte("RD"), D.GetByte("RD"), D.GetByte("RP")};
+  const std::vector<int32_t> Draws = {M.GetByte("RD"), M.GetByte("RD"), M.GetByte("RP")};
   TFakeTimer OtherTimer;
   TScriptDebugger E;
   E.BindServices(&Editor, &OtherTimer, &Speed);
   E.LoadState(S);
   EXPECT_EQ(E.SaveState(), S);
-  EXPECT_EQ(E.CurStr, -2);
-  EXPECT_EQ(E.Stack[4].PosStr, 70004);
-  EXPECT_EQ(E.Pixel[31].Color, 0x10203 * 31);
-  EXPECT_TRUE(E.Rev);
-  EXPECT_EQ((std::vector<int32_t>{E.GetByte("RD"), E.GetByte("RD"), E.GetByte("RP")}), Draws);
+  EXPECT_EQ(E.Machine().CurStr, -2);
+  EXPECT_EQ(E.Machine().Stack[4].PosStr, 70004);
+  EXPECT_EQ(E.Machine().Pixel[31].Color, 0x10203 * 31);
+  EXPECT_TRUE(E.Machine().Rev);
+  EXPECT_EQ((std::vector<int32_t>{E.Machine().GetByte("RD"), E.Machine().GetByte("RD"),
+                                  E.Machine().GetByte("RP")}),
+            Draws);
 }
 
 TEST_F(DebuggerTest, BackThenForwardDrawsTheSameNumbers) {
@@ -119,8 +121,8 @@ TEST_F(DebuggerTest, TheFetchThatEndsDebugModeLeavesNoHistory) {
   Start(Editor.Lines);
   EXPECT_TRUE(D.History.Empty());
   D.ActStepBackExecute();
-  EXPECT_EQ(D.CurStr, 1);
-  EXPECT_EQ(D.CurV[1], 1);
+  EXPECT_EQ(M.CurStr, 1);
+  EXPECT_EQ(M.CurV[1], 1);
 }
 
 // Pause first, then back over the last tick; Run afterwards shows its pending frames again.
@@ -132,12 +134,12 @@ TEST_F(DebuggerTest, StepBackDuringARunPausesAndKeepsThePendingFrames) {
   D.ActStepBackExecute();
   EXPECT_FALSE(Timer.On);
   EXPECT_EQ(D.TimerWait, 3);
-  EXPECT_EQ(D.CurStr, 3);
+  EXPECT_EQ(M.CurStr, 3);
   View.Frames.clear();
   D.ActAutoRunExecute();
   Ticks(4);
   EXPECT_EQ(FrameBrights(), (std::vector<int32_t>{0x40, 0x40, 0x40}));
-  EXPECT_EQ(D.CurV[0], 1);
+  EXPECT_EQ(M.CurV[0], 1);
 }
 
 TEST_F(DebuggerTest, StepWithFramesPendingShowsOneFrame) {
@@ -150,8 +152,8 @@ TEST_F(DebuggerTest, StepWithFramesPendingShowsOneFrame) {
   D.ActDbgStepExecute();
   EXPECT_EQ(FrameBrights(), (std::vector<int32_t>{0x40}));
   EXPECT_EQ(D.TimerWait, 1);
-  EXPECT_EQ(D.Pixel[0].Bright, 0x3F);
-  EXPECT_EQ(D.CurV[0], 0);
+  EXPECT_EQ(M.Pixel[0].Bright, 0x3F);
+  EXPECT_EQ(M.CurV[0], 0);
 }
 
 TEST_F(DebuggerTest, RunBackStopsAtABreakpointOrTheStartOfTheHistory) {
@@ -161,13 +163,13 @@ TEST_F(DebuggerTest, RunBackStopsAtABreakpointOrTheStartOfTheHistory) {
     D.ActDbgStepExecute();
     States.push_back(D.SaveState());
   }
-  ASSERT_EQ(D.CurStr, 5);
+  ASSERT_EQ(M.CurStr, 5);
   Editor.Breakpoints = {2};
   Speed.Pos = 3;
   D.ActRunBackExecute();
   EXPECT_EQ(Timer.Interval, 10);
   EXPECT_EQ(RunOut(), 3);
-  EXPECT_EQ(D.CurStr, 2);
+  EXPECT_EQ(M.CurStr, 2);
   EXPECT_EQ(D.SaveState(), States[7]);
   EXPECT_EQ(Editor.Caret, 2);
 

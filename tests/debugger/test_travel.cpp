@@ -14,7 +14,7 @@ struct TravelTest : DebuggerTest {
 
   void RecordRun(int Ticks) {
     Start({"CLR PF=10", "V0=RD PC=RDRDRD PM=V0 WT=02", "PB=RP PM=RP PNT", "RST", "X"});
-    D.Seed(5);
+    M.Seed(5);
     States = {D.SaveState()};
     Pushed = {{}};
     D.ActAutoRunExecute();
@@ -34,7 +34,7 @@ TEST_F(TravelTest, TravelToAStepEqualsSteppingBackToIt) {
     ASSERT_TRUE(D.Travel(N)) << N;
     EXPECT_EQ(D.SaveState(), States[N]) << N;
     EXPECT_EQ(View.Shown.back(), D.Leds) << N;
-    EXPECT_EQ(Editor.Caret, D.CurStr) << N;
+    EXPECT_EQ(Editor.Caret, M.CurStr) << N;
     EXPECT_EQ(D.History.At(), N);
   }
   // Stepping back from the newest record passes the same states.
@@ -81,7 +81,7 @@ TEST_F(TravelTest, AStopWithinTheRecordingKeepsTheRecordedState) {
   D.ActAutoRunExecute();
   RunOut();
   const uint64_t At = D.History.At();
-  EXPECT_EQ(D.CurStr, 3);
+  EXPECT_EQ(M.CurStr, 3);
   EXPECT_EQ(D.SaveState(), States[At]);
   EXPECT_NE(D.TimerWait, 0);
   // A pause in between does not change what the next step repeats.

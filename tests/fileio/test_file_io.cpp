@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -230,3 +232,95 @@ TEST(FullDisk, InPlaceWriteClaimsItsSpaceFirst) {
 }
 
 } // namespace
+
+// A child saves A and B in turn until it is killed at a random moment; every round must
+// leave one of them whole, in the file or in the copy of its old bytes.
+TEST_F(FileIo, KillDuringSavesLeavesOldOrNewWhole) {
+  const std::string A(300000, 'a'), B(200000, 'b');
+  Put(P("atomic.sc"), A);
+  Put(P("inplace.sc"), A);
+  fs::create_hard_link(Dir / "inplace.sc", Dir / "other.sc");
+  auto Whole = [&](const std::string &Bytes) { return Bytes == A || Bytes == B; };
+  std::srand(unsigned(getpid()));
+  for (int Round = 0; Round < 60; Round++) {
+    std::string Path = P(Round % 2 ? "inplace.sc" : "atomic.sc");
+    SCOPED_TRACE(Path + " round " + std::to_string(Round));
+    pid_t Pid = fork();
+    if (Pid == 0)
+      for (int I = 0;; I++)
+        WriteFileBytes(Path, I % 2 ? B : A);
+    usleep(useconds_t(std::rand() % 20000));
+    kill(Pid, SIGKILL);
+    waitpid(Pid, nullptr, 0);
+    std::string Copy = SaveCopyPath(Path);
+    bool Kept = fs::exists(Copy);
+    EXPECT_TRUE(Whole(Get(Path)) || (Kept && Whole(Get(Copy))));
+    EXPECT_EQ(LeftoverSaveCopy(Path).has_value(), Kept);
+  }
+  EXPECT_EQ(Get(P("other.sc")), Get(P("inplace.sc")));
+  // Saves by this process remove what the killed ones left, and their own copy.
+  ASSERT_FALSE(WriteFileBytes(P("atomic.sc"), "done"));
+  ASSERT_FALSE(WriteFileBytes(P("inplace.sc"), "done"));
+  ASSERT_FALSE(DiscardSaveCopy(P("inplace.sc")));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"atomic.sc", "inplace.sc", "other.sc"}));
+}
+
+TEST_F(FileIo, OnlyTemporaryFilesOfGoneProcessesAreRemoved) {
+  pid_t Live = fork();
+  if (Live == 0) {
+    pause();
+    _exit(0);
+  }
+  pid_t Gone = fork();
+  if (Gone == 0) _exit(0);
+  waitpid(Gone, nullptr, 0);
+  const std::string Stale = ".a.sc." + std::to_string(Gone) + ".Ab12cd";
+  const std::vector<std::string> Kept = {
+      ".a.sc." + std::to_string(Live) + ".Ab12cd", // still being written
+      ".a.sc.Ab12cd",                              // no process id: not of this kind
+      ".a.sc." + std::to_string(Gone) + ".Ab12c", ".b.sc." + std::to_string(Gone) + ".Ab12cd",
+      ".a.sc.before-save"};
+  Put(P("a.sc"), "old");
+  Put(P(Stale), "half");
+  for (const std::string &N : Kept)
+    Put(P(N), "half");
+  ASSERT_FALSE(WriteFileBytes(P("a.sc"), "new"));
+  kill(Live, SIGKILL);
+  waitpid(Live, nullptr, 0);
+  std::vector<std::string> Expected = Kept;
+  Expected.push_back("a.sc");
+  std::sort(Expected.begin(), Expected.end());
+  EXPECT_EQ(Names(), Expected);
+}
+
+TEST_F(FileIo, FailedInPlaceWriteKeepsTheCopyOfTheOldBytes) {
+  Put(P("a.sc"), "old text");
+  fs::create_hard_link(Dir / "a.sc", Dir / "b.sc");
+  {
+    TFileWriter W;
+    ASSERT_FALSE(W.Open(P("b.sc"), 3));
+    EXPECT_EQ(Get(SaveCopyPath(P("b.sc"))), "old text");
+  }
+  EXPECT_FALSE(LeftoverSaveCopy(P("b.sc"))) << "nothing changed: the copy goes";
+  {
+    TFileWriter W;
+    ASSERT_FALSE(W.Open(P("b.sc"), 3));
+    ASSERT_FALSE(W.Write("new"));
+  }
+  EXPECT_EQ(Get(P("a.sc")), "new text");
+  ASSERT_TRUE(LeftoverSaveCopy(P("b.sc")));
+  EXPECT_EQ(Get(*LeftoverSaveCopy(P("b.sc"))), "old text");
+  // The next write must not take the mixture for the old text, even when it fails too.
+  {
+    TFileWriter W;
+    ASSERT_FALSE(W.Open(P("b.sc"), 3));
+  }
+  {
+    TFileWriter W;
+    ASSERT_FALSE(W.Open(P("b.sc"), 3));
+    ASSERT_FALSE(W.Write("NEW"));
+  }
+  EXPECT_EQ(Get(*LeftoverSaveCopy(P("b.sc"))), "old text");
+  ASSERT_FALSE(WriteFileBytes(P("b.sc"), "whole"));
+  EXPECT_FALSE(LeftoverSaveCopy(P("b.sc"))) << "a complete write ends the copy's use";
+}

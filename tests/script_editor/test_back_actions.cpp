@@ -100,18 +100,18 @@ TEST_F(BackActionsTest, RunStopsAtEachBreakpointAndRunBackReturnsToOne) {
   W->ActDbgStartStop->Execute();
   Key(Qt::Key_F10);
   RunOut();
-  EXPECT_EQ(W->Session().Debugger().CurStr, 2);
+  EXPECT_EQ(W->Session().Machine().CurStr, 2);
   Key(Qt::Key_F10);
   RunOut();
-  EXPECT_EQ(W->Session().Debugger().CurStr, 4);
+  EXPECT_EQ(W->Session().Machine().CurStr, 4);
   EXPECT_EQ(Editor().CaretRow(), 4);
   Key(Qt::Key_F8);
   Key(Qt::Key_F8);
-  ASSERT_EQ(W->Session().Debugger().CurStr, 1);
+  ASSERT_EQ(W->Session().Machine().CurStr, 1);
   Key(Qt::SHIFT | Qt::Key_F10);
   RunOut();
-  EXPECT_EQ(W->Session().Debugger().CurStr, 4);
-  EXPECT_EQ(W->Session().Debugger().CurV[3], 0);
+  EXPECT_EQ(W->Session().Machine().CurStr, 4);
+  EXPECT_EQ(W->Session().Machine().CurV[3], 0);
   EXPECT_EQ(Editor().CaretRow(), 4);
   EXPECT_TRUE(W->Session().Debugger().DbgMode);
 }
@@ -129,8 +129,8 @@ TEST_F(BackActionsTest, StepBackBringsBackTheWatchWindowAndTheLedRow) {
   Key(Qt::SHIFT | Qt::Key_F8);
   EXPECT_EQ(Led(0), Red);
   EXPECT_EQ(Form->ValColor->text(), Label);
-  EXPECT_EQ(W->Session().Debugger().CurV[0], 0x11);
-  EXPECT_EQ(W->Session().Debugger().CurStr, 2);
+  EXPECT_EQ(W->Session().Machine().CurV[0], 0x11);
+  EXPECT_EQ(W->Session().Machine().CurStr, 2);
   EXPECT_EQ(Editor().CaretRow(), 2);
   Key(Qt::SHIFT | Qt::Key_F8);
   EXPECT_EQ(Led(0), QColor(Qt::black));
@@ -148,8 +148,8 @@ TEST_F(BackActionsTest, ShiftF8DuringARunPausesAndStepsBack) {
   EXPECT_EQ(Enabled(), (std::vector<bool>{true, false, true, true}));
   Key(Qt::SHIFT | Qt::Key_F8);
   EXPECT_FALSE(W->Session().RunTimer->isActive());
-  EXPECT_EQ(W->Session().Debugger().CurStr, 2);
-  EXPECT_EQ(W->Session().Debugger().CurV[1], 0);
+  EXPECT_EQ(W->Session().Machine().CurStr, 2);
+  EXPECT_EQ(W->Session().Machine().CurV[1], 0);
 }
 
 TEST_F(BackActionsTest, StepBackNeedsDebugModeAndAHistory) {
@@ -185,10 +185,10 @@ TEST_F(BackActionsTest, NewAndOpenClearTheHistory) {
     }
     ASSERT_TRUE(W->Session().Debugger().DbgMode);
     EXPECT_FALSE(Enabled()[0]) << ByOpen;
-    const int32_t CurStr = W->Session().Debugger().CurStr;
+    const int32_t CurStr = W->Session().Machine().CurStr;
     Key(Qt::SHIFT | Qt::Key_F8);
-    EXPECT_EQ(W->Session().Debugger().CurV[0], 2) << "the old script's states stay away";
-    EXPECT_EQ(W->Session().Debugger().CurStr, CurStr);
+    EXPECT_EQ(W->Session().Machine().CurV[0], 2) << "the old script's states stay away";
+    EXPECT_EQ(W->Session().Machine().CurStr, CurStr);
     TearDown();
   }
 }

@@ -112,7 +112,7 @@ TEST_F(MainWindowTest, DebugKeysRunNothingInEditMode) {
   for (auto K : {Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_F11})
     Key(K);
   EXPECT_FALSE(W->Session().Debugger().DbgMode);
-  EXPECT_EQ(W->Session().Debugger().CurStr, 0);
+  EXPECT_EQ(W->Session().Machine().CurStr, 0);
   EXPECT_FALSE(W->Session().RunTimer->isActive());
 }
 
@@ -123,7 +123,7 @@ TEST_F(MainWindowTest, ShortcutsReachActionsWhileEditorHasFocus) {
   W->ActDbgStartStop->Execute();
   Update();
   Key(Qt::Key_F8);
-  EXPECT_EQ(W->Session().Debugger().CurStr, 2);
+  EXPECT_EQ(W->Session().Machine().CurStr, 2);
   Key(Qt::Key_F10);
   EXPECT_TRUE(W->Session().RunTimer->isActive());
   Update();
@@ -146,7 +146,7 @@ TEST_F(MainWindowTest, ShortcutsWorkWhileTheWatchWindowIsActive) {
   Form.activateWindow();
   Update();
   QTest::keyClick(&Form, Qt::Key_F8);
-  EXPECT_EQ(W->Session().Debugger().CurStr, 2);
+  EXPECT_EQ(W->Session().Machine().CurStr, 2);
 }
 
 TEST_F(MainWindowTest, CtrlNSplitsTheLineInsteadOfNew) {
@@ -177,7 +177,7 @@ TEST_F(MainWindowTest, StepsMoveTheCaretAndColourTheLine) {
   EXPECT_EQ(LineBackground(2), QColor(0, 0, 255));
   EXPECT_EQ(LineBackground(1), Editor().palette().color(QPalette::Base));
   W->ActDbgStep->Execute();
-  EXPECT_EQ(W->Session().Debugger().Pixel[0].Bright, 0xFF);
+  EXPECT_EQ(W->Session().Machine().Pixel[0].Bright, 0xFF);
   W->ActDbgStep->Execute();
   EXPECT_FALSE(W->Session().Debugger().DbgMode);
   EXPECT_FALSE(Form.isVisible());
@@ -213,7 +213,7 @@ TEST_F(MainWindowTest, EveryTickEndsWithTheWindowsShownAsBeforeTheBatching) {
     EXPECT_EQ(OnScreen(View), Jumped ? View.grab().toImage() : Before) << Tick;
     EXPECT_EQ(OnScreen(Form), Form.grab().toImage()) << Tick;
   }
-  EXPECT_EQ(W->Session().Debugger().CurV[0], 3);
+  EXPECT_EQ(W->Session().Machine().CurV[0], 3);
 }
 
 TEST_F(MainWindowTest, RunToLineStopsBeforeTheTarget) {
@@ -229,8 +229,8 @@ TEST_F(MainWindowTest, RunToLineStopsBeforeTheTarget) {
   EXPECT_EQ(LineBackground(5), QColor(255, 0, 0));
   RunUntil([&] { return !W->Session().RunTimer->isActive(); });
   EXPECT_TRUE(W->Session().Debugger().DbgMode);
-  EXPECT_EQ(W->Session().Debugger().CurStr, 5);
-  EXPECT_EQ(W->Session().Debugger().CurV[0], 3);
+  EXPECT_EQ(W->Session().Machine().CurStr, 5);
+  EXPECT_EQ(W->Session().Machine().CurV[0], 3);
   EXPECT_EQ(W->Session().Debugger().ToStr, 0);
   EXPECT_EQ(Editor().CaretRow(), 5);
   EXPECT_EQ(LineBackground(5), QColor(0, 0, 255));
@@ -248,7 +248,7 @@ TEST_F(MainWindowTest, AutoRunEndsDebugModeAtTheEnd) {
   RunUntil([&] { return !W->Session().Debugger().DbgMode; });
   EXPECT_FALSE(W->Session().Debugger().DbgMode);
   EXPECT_FALSE(W->Session().RunTimer->isActive());
-  EXPECT_EQ(W->Session().Debugger().CurV[0], 2);
+  EXPECT_EQ(W->Session().Machine().CurV[0], 2);
   EXPECT_EQ(Editor().CaretRow(), 1);
 }
 

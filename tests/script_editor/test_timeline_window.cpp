@@ -112,9 +112,9 @@ TEST_F(TimelineWindowTest, AClickDuringARunPausesAndTravelsToTheFrame) {
     EXPECT_EQ(Led(L), QColor(Shown[size_t(L)] & 0xFF, (Shown[size_t(L)] >> 8) & 0xFF,
                              (Shown[size_t(L)] >> 16) & 0xFF))
         << L;
-  EXPECT_EQ(Editor().CaretRow(), D().CurStr);
+  EXPECT_EQ(Editor().CaretRow(), D().Machine().CurStr);
   EXPECT_EQ(Form->ValColor->text(),
-            QString::fromStdString(TScriptMachine::ColorToText(D().CurColor)));
+            QString::fromStdString(TScriptMachine::ColorToText(D().Machine().CurColor)));
   QTest::keyClick(View, Qt::Key_Right);
   EXPECT_EQ(D().History.At(), At + 1);
   QTest::keyClick(View, Qt::Key_Left);

@@ -25,7 +25,7 @@ TDebugSession::TDebugSession(TCodeEditor *Editor, QSlider *Speed)
   Editor->SetLineColors([this](int Line, QColor &FG, QColor &BG) {
     bool Special = false;
     TColor Text = 0, Back = 0;
-    ScriptEditorSpecialLineColors(Line, Dbg.CurStr, Dbg.ToStr, Special, Text, Back);
+    ScriptEditorSpecialLineColors(Line, Dbg.Machine().CurStr, Dbg.ToStr, Special, Text, Back);
     if (Special) {
       FG = ToQColor(Text);
       BG = ToQColor(Back);

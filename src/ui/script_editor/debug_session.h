@@ -25,7 +25,8 @@ public:
 
   TScriptDebugger &Debugger() { return Dbg; }
   const TScriptDebugger &Debugger() const { return Dbg; }
-  const TScriptMachine &Machine() const { return Dbg; }
+  TScriptMachine &Machine() { return Dbg.Machine(); }
+  const TScriptMachine &Machine() const { return Dbg.Machine(); }
   bool Running() const;
 
   // Makes the watch window the debugger's view until it is destroyed.

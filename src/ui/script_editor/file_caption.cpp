@@ -1,6 +1,7 @@
 #include "ui/script_editor/file_caption.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <algorithm>
 
 constexpr int cMaxShownName = 25;
@@ -16,7 +17,7 @@ static QByteArray ShortName(const QByteArray &Name) {
 
 QString ScriptCaption(const QString &FileName) {
   if (FileName.isEmpty()) return "Script [noname]";
-  QByteArray Name = FileName.toUtf8();
+  QByteArray Name = QDir::toNativeSeparators(FileName).toUtf8();
   if (Name.size() > cMaxShownName) Name = ShortName(Name);
   return "Script [" + QString::fromUtf8(Name) + "]";
 }

@@ -6,6 +6,7 @@
 #include "ui/widgets/byte_text.h"
 #include "ui/widgets/settings_file.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -111,9 +112,10 @@ void TRecentFiles::Fill() {
   MenuRecent->clear();
   int N = 0;
   for (const QString &FN : List) {
-    QAction *Item = MenuRecent->addAction(
-        QString("&%1 %2").arg(++N).arg(RecentEntryText(FN).replace("&", "&&")));
-    Item->setStatusTip("Open " + FN);
+    // Shown with the system's own separator; kept with '/'.
+    QString Shown = RecentEntryText(QDir::toNativeSeparators(FN));
+    QAction *Item = MenuRecent->addAction(QString("&%1 %2").arg(++N).arg(Shown.replace("&", "&&")));
+    Item->setStatusTip("Open " + QDir::toNativeSeparators(FN));
     // Queued: opening rebuilds this menu, which deletes the item.
     connect(
         Item, &QAction::triggered, this, [this, FN] { Pick(FN); }, Qt::QueuedConnection);

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -254,10 +255,11 @@ void TScript::CreateParts() {
 }
 
 void TScript::FormCreate(const QStringList &Args) {
-  DebugSession->Debugger().Seed(uint32_t(QDateTime::currentMSecsSinceEpoch()));
+  DebugSession->Machine().Seed(uint32_t(QDateTime::currentMSecsSinceEpoch()));
   SaveDialog.Filter = OpenDialog.Filter;
   bool Loaded = true;
-  QString FN = Args.value(1);
+  // A name from the command line may use the system's own separator; inside it is '/'.
+  QString FN = QDir::fromNativeSeparators(Args.value(1));
   if (!FN.isEmpty() && !LoadFile(FN)) {
     Loaded = false;
     ScriptFileName = FN;

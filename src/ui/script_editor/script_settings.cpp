@@ -3,6 +3,7 @@
 #include "ui/script_editor/live_output.h"
 #include "ui/script_editor/recent_files.h"
 #include "ui/script_editor/script.h"
+#include "ui/script_editor/settings_place.h"
 #include "ui/script_editor/timeline.h"
 #include "ui/script_editor/view_switches.h"
 #include "ui/widgets/ini_prop_storage.h"
@@ -67,20 +68,11 @@ void LimitToScreen(QWidget *W) {
 
 } // namespace
 
-// Read-only permission bits count even for root, who could write anyway.
-static bool CanWriteDir(const QString &Dir) {
-  QFileInfo Info(Dir);
-  return Info.isDir() && Info.isWritable() &&
-         (Info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
-}
-
 QString SettingsFileNameFor(const QString &ExePath) {
   QFileInfo Exe(ExePath);
   QString Name = Exe.completeBaseName() + ".ini";
-  if (CanWriteDir(Exe.path())) return Exe.path() + '/' + Name;
-  QString Config = qEnvironmentVariable("XDG_CONFIG_HOME");
-  if (Config.isEmpty()) Config = QDir::homePath() + "/.config";
-  QString Dir = Config + "/zscript";
+  if (CanKeepSettingsIn(Exe.path())) return Exe.path() + '/' + Name;
+  QString Dir = UserSettingsDir();
   QDir().mkpath(Dir);
   return Dir + '/' + Name;
 }

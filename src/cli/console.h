@@ -1,0 +1,18 @@
+// What zscript needs from the system around its standard streams and Ctrl+C, one
+// implementation for each (console_posix.cpp, console_win.cpp).
+#pragma once
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+// The command line as UTF-8, program name first.
+std::vector<std::string> Arguments(int Argc, char **Argv);
+// Standard output and standard error take bytes as they are: no line end is translated.
+void BinaryStandardStreams();
+// True when standard output is a terminal rather than a file or a pipe.
+bool OutputIsTerminal();
+// Ctrl+C (and the like) sets Flag instead of ending the program.
+void CatchInterrupt(volatile std::sig_atomic_t &Flag);
+// Sleeps Ms milliseconds, or less once Flag is set.
+void Pause(int Ms, const volatile std::sig_atomic_t &Flag);

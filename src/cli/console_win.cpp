@@ -1,0 +1,58 @@
+#include "cli/console.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <shellapi.h>
+
+namespace {
+
+volatile std::sig_atomic_t *Caught = nullptr;
+
+// Runs on a thread of its own, which the system starts for the key.
+BOOL WINAPI OnControl(DWORD Event) {
+  if (Event != CTRL_C_EVENT && Event != CTRL_BREAK_EVENT && Event != CTRL_CLOSE_EVENT) return FALSE;
+  if (Caught) *Caught = 1;
+  return TRUE;
+}
+
+} // namespace
+
+// The arguments main() gets are in the ANSI code page, which cannot hold every name.
+std::vector<std::string> Arguments(int Argc, char **Argv) {
+  int Count = 0;
+  wchar_t **Wide = CommandLineToArgvW(GetCommandLineW(), &Count);
+  if (!Wide) return {Argv, Argv + Argc};
+  std::vector<std::string> All;
+  for (int I = 0; I < Count; I++) {
+    int N = WideCharToMultiByte(CP_UTF8, 0, Wide[I], -1, nullptr, 0, nullptr, nullptr);
+    std::string S(size_t(N > 0 ? N - 1 : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, Wide[I], -1, S.data(), N, nullptr, nullptr);
+    All.push_back(S);
+  }
+  LocalFree(Wide);
+  return All;
+}
+
+void BinaryStandardStreams() {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+}
+
+bool OutputIsTerminal() {
+  return _isatty(_fileno(stdout));
+}
+
+void CatchInterrupt(volatile std::sig_atomic_t &Flag) {
+  Caught = &Flag;
+  SetConsoleCtrlHandler(OnControl, TRUE);
+}
+
+// The handler cannot cut a sleep short, so the sleep is taken in slices.
+void Pause(int Ms, const volatile std::sig_atomic_t &Flag) {
+  for (int Left = Ms; Left > 0 && !Flag; Left -= 20)
+    Sleep(DWORD(std::min(Left, 20)));
+}

@@ -1,0 +1,171 @@
+#include "fileio/file_sys.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fsys {
+
+namespace {
+
+void Describe(const struct stat &St, TInfo &I) {
+  I.Kind = S_ISREG(St.st_mode)   ? TKind::Regular
+           : S_ISDIR(St.st_mode) ? TKind::Folder
+                                 : TKind::Other;
+  I.Size = uint64_t(St.st_size);
+  I.Links = uint64_t(St.st_nlink);
+  I.WriteBits = (St.st_mode & 0222) != 0;
+}
+
+int Err(bool Ok) {
+  return Ok ? 0 : errno;
+}
+
+} // namespace
+
+size_t FolderEnd(const std::string &Path) {
+  return Path.rfind('/') + 1;
+}
+
+int FollowLinks(std::string &Path) {
+  for (int Hops = 0; Hops < 40; Hops++) {
+    struct stat St;
+    if (lstat(Path.c_str(), &St) != 0) return errno == ENOENT ? 0 : errno;
+    if (!S_ISLNK(St.st_mode)) return 0;
+    char Link[PATH_MAX];
+    ssize_t N = readlink(Path.c_str(), Link, sizeof Link);
+    if (N < 0) return errno;
+    if (size_t(N) == sizeof Link) return ENAMETOOLONG;
+    std::string To(Link, size_t(N));
+    Path = To.front() == '/' ? To : Path.substr(0, FolderEnd(Path)) + To;
+  }
+  return ELOOP;
+}
+
+int Info(const std::string &Path, TInfo &I) {
+  struct stat St;
+  if (stat(Path.c_str(), &St) != 0) return errno;
+  Describe(St, I);
+  return 0;
+}
+
+int InfoOf(int Fd, TInfo &I) {
+  struct stat St;
+  if (fstat(Fd, &St) != 0) return errno;
+  Describe(St, I);
+  return 0;
+}
+
+int MayWrite(const std::string &Path) {
+  return Err(access(Path.c_str(), W_OK) == 0);
+}
+
+int OpenRead(const std::string &Path, int &Fd) {
+  // Non-blocking: opening a FIFO found after the check must not wait for a writer.
+  Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  return Err(Fd >= 0);
+}
+
+int OpenWrite(const std::string &Path, int &Fd) {
+  Fd = open(Path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  return Err(Fd >= 0);
+}
+
+int CreateNew(const std::string &Path, int Mode, int &Fd) {
+  Fd = open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
+  return Err(Fd >= 0);
+}
+
+bool CopyOwnerAndMode(int Fd, const std::string &Path) {
+  struct stat Old, New;
+  return stat(Path.c_str(), &Old) == 0 && fstat(Fd, &New) == 0 &&
+         ((New.st_uid == Old.st_uid && New.st_gid == Old.st_gid) ||
+          fchown(Fd, Old.st_uid, Old.st_gid) == 0) &&
+         fchmod(Fd, Old.st_mode & 07777) == 0;
+}
+
+int Read(int Fd, char *Data, size_t Size, size_t &Done) {
+  for (;;) {
+    ssize_t N = read(Fd, Data, Size);
+    if (N < 0 && errno == EINTR) continue;
+    Done = N < 0 ? 0 : size_t(N);
+    return Err(N >= 0);
+  }
+}
+
+int Write(int Fd, const char *Data, size_t Size, size_t &Done) {
+  for (;;) {
+    ssize_t N = write(Fd, Data, Size);
+    if (N < 0 && errno == EINTR) continue;
+    Done = N < 0 ? 0 : size_t(N);
+    return Err(N >= 0);
+  }
+}
+
+int Claim(int Fd, uint64_t Old, uint64_t New) {
+  if (New <= Old) return 0;
+  int E = posix_fallocate(Fd, off_t(Old), off_t(New - Old));
+  return E == EOPNOTSUPP || E == EINVAL ? 0 : E;
+}
+
+int Truncate(int Fd, uint64_t Size) {
+  return Err(ftruncate(Fd, off_t(Size)) == 0);
+}
+
+int Flush(int Fd) {
+  return Err(fsync(Fd) == 0);
+}
+
+int Close(int Fd) {
+  return close(Fd) == 0 || errno == EINTR ? 0 : errno;
+}
+
+int Replace(const std::string &From, const std::string &To) {
+  if (rename(From.c_str(), To.c_str()) != 0) return errno;
+  // So that the rename itself survives a crash; a failure here loses nothing already written.
+  std::string Folder = To.substr(0, FolderEnd(To));
+  int F = open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (F >= 0) {
+    fsync(F);
+    close(F);
+  }
+  return 0;
+}
+
+int Remove(const std::string &Path) {
+  return Err(unlink(Path.c_str()) == 0);
+}
+
+std::vector<std::string> Names(const std::string &Folder) {
+  std::vector<std::string> All;
+  DIR *D = opendir(Folder.empty() ? "." : Folder.c_str());
+  if (!D) return All;
+  while (dirent *E = readdir(D)) {
+    std::string Name = E->d_name;
+    if (Name != "." && Name != "..") All.push_back(Name);
+  }
+  closedir(D);
+  return All;
+}
+
+uint64_t ProcessId() {
+  return uint64_t(getpid());
+}
+
+bool ProcessRuns(uint64_t Id) {
+  if (Id == 0 || Id > uint64_t(INT_MAX)) return false;
+  return kill(pid_t(Id), 0) == 0 || errno != ESRCH;
+}
+
+void RandomBytes(unsigned char *Data, size_t Size) {
+  if (getrandom(Data, Size, 0) != ssize_t(Size))
+    for (size_t I = 0; I < Size; I++)
+      Data[I] = (unsigned char)(Data[I] + I * 37 + uintptr_t(Data));
+}
+
+} // namespace fsys

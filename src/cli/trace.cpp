@@ -167,10 +167,9 @@ int Trace(const TTraceOptions &O) {
   if (!LoadScript(O.File, Lines, Error)) return Fail(Error);
   TCliHost H(std::move(Lines));
   H.Machine().Seed(O.Seed);
-  H.RecordHistory = std::any_of(Actions.begin(), Actions.end(),
-                                [](const TTraceAction &A) {
-                                  return A.Kind == TActKind::Back || A.Kind == TActKind::Travel;
-                                });
+  H.RecordHistory = std::any_of(Actions.begin(), Actions.end(), [](const TTraceAction &A) {
+    return A.Kind == TActKind::Back || A.Kind == TActKind::Travel;
+  });
   TTracer T(H, std::cout);
   T.Record([&] { H.DebugMode(true); });
   if (Actions.empty()) {

@@ -17,7 +17,7 @@ const char *const cKeys[] = {"Left", "Top", "Width", "Height"};
 // As fast as the eye follows a step or a travel. During a run each repaint of a
 // second window costs a round trip to the window system, so the strip moves on
 // a few times a second only.
-constexpr int cPollMs = 30, cRunPollMs = 150;
+constexpr int cPollMs = 30, cRunPollMs = 300;
 
 } // namespace
 

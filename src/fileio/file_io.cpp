@@ -56,14 +56,15 @@ uint64_t TempOwner(std::string_view Name) {
   return Id;
 }
 
-// Temporary files of Path that a crash left: their process is gone, so nobody writes them.
+// Temporary files of Path that a crash left: their process is gone and nothing holds them.
 void RemoveStaleTemps(const std::string &Path) {
   std::string Prefix = TempPrefix(Path);
   std::string Folder = Path.substr(0, fsys::FolderEnd(Path)), Start = Prefix.substr(Folder.size());
   for (const std::string &Name : fsys::Names(Folder)) {
     if (!Name.starts_with(Start)) continue;
     uint64_t Owner = TempOwner(std::string_view(Name).substr(Start.size()));
-    if (Owner != 0 && Owner != fsys::ProcessId() && !fsys::ProcessRuns(Owner))
+    if (Owner != 0 && Owner != fsys::ProcessId() && !fsys::ProcessRuns(Owner) &&
+        !fsys::HeldOpen(Folder + Name))
       fsys::Remove(Folder + Name);
   }
 }
@@ -269,7 +270,8 @@ TFileResult TFileWriter::Commit() {
     if (int E = fsys::Replace(Temp, Target)) return Failed = Fault(TFileFault::Write, E);
     Temp.clear();
   }
-  if (!Copy.empty()) fsys::Remove(Copy);
+  // The file is whole again, whichever path wrote it: a copy left before has no more use.
+  if (Regular) fsys::Remove(Copy.empty() ? SaveCopyPath(Target) : Copy);
   Copy.clear();
   return std::nullopt;
 }

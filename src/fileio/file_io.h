@@ -45,9 +45,9 @@ TFileResult ReadFileBytes(const std::string &Path, std::string &Bytes);
 // the file SaveCopyPath names beside it (when the folder takes a new file); a
 // commit removes that copy, so a crash at any moment leaves the old or the new
 // bytes whole in the file or in the copy. A copy that an interrupted write left
-// stays as it is until a write completes. Temporary files carry the id of the
-// process that writes them, and a later save of the same file removes those
-// whose process is gone.
+// stays as it is until a write of the file, in place or not, completes.
+// Temporary files carry the id of the process that writes them, and a later
+// save of the same file removes those whose process is gone.
 class TFileWriter {
 public:
   TFileWriter() = default;

@@ -29,8 +29,11 @@ int MayWrite(const std::string &Path);
 
 int OpenRead(const std::string &Path, int &Fd);
 int OpenWrite(const std::string &Path, int &Fd);
-// A file that did not exist before this call, with the mode bits where the system has them.
+// A file that did not exist before this call, with the mode bits where the system has them,
+// held by this process for as long as Fd is open (see HeldOpen).
 int CreateNew(const std::string &Path, int Mode, int &Fd);
+// True when a process holds the file that CreateNew made, or it cannot be told.
+bool HeldOpen(const std::string &Path);
 // Gives Fd's file the owner, group and mode of the file at Path; false when it cannot.
 bool CopyOwnerAndMode(int Fd, const std::string &Path);
 

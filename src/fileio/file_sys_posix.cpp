@@ -5,6 +5,7 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,9 +77,21 @@ int OpenWrite(const std::string &Path, int &Fd) {
   return Err(Fd >= 0);
 }
 
+// The lock tells a live writer from a gone one across process namespaces, where a pid can't.
 int CreateNew(const std::string &Path, int Mode, int &Fd) {
   Fd = open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
+  if (Fd >= 0 && flock(Fd, LOCK_EX | LOCK_NB) != 0) {
+    // A file system without locks: the process id alone tells.
+  }
   return Err(Fd >= 0);
+}
+
+bool HeldOpen(const std::string &Path) {
+  int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (Fd < 0) return errno != ENOENT;
+  bool Held = flock(Fd, LOCK_EX | LOCK_NB) != 0;
+  close(Fd);
+  return Held;
 }
 
 bool CopyOwnerAndMode(int Fd, const std::string &Path) {

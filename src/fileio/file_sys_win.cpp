@@ -150,6 +150,15 @@ int CreateNew(const std::string &Path, int, int &Fd) {
   return OpenCrt(Path, _O_WRONLY | _O_CREAT | _O_EXCL, Fd);
 }
 
+// Held means open: the writer's handle shares nothing with a handle that wants the file alone.
+bool HeldOpen(const std::string &Path) {
+  HANDLE H = CreateFileW(Wide(Path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (H == INVALID_HANDLE_VALUE) return GetLastError() != ERROR_FILE_NOT_FOUND;
+  CloseHandle(H);
+  return false;
+}
+
 // A new file takes the folder's permissions, as the old one did unless given its own.
 bool CopyOwnerAndMode(int, const std::string &) {
   return true;

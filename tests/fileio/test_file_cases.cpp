@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -122,6 +123,18 @@ TEST(FileCasesLinks, HardLinkIsWrittenInPlace) {
   EXPECT_EQ(Get(Path), "newer");
 }
 
+// The link stays a link and its target takes the bytes.
+TEST(FileCasesLinks, SymbolicLinkIsFollowed) {
+  const std::string Path = Folder() + "target.sc";
+  Put(Path, "old");
+  std::error_code E;
+  fs::create_symlink(Native(Path), Native(Folder() + "link.sc"), E);
+  if (E) GTEST_SKIP() << "no symbolic links here: " << E.message();
+  ASSERT_FALSE(WriteFileBytes(Folder() + "link.sc", "through the link"));
+  EXPECT_TRUE(fs::is_symlink(Native(Folder() + "link.sc")));
+  EXPECT_EQ(Get(Path), "through the link");
+}
+
 // Nothing but the written files remains: no temporary file, no copy of old bytes.
 TEST(FileCasesLinks, ReplacingLeavesNoOtherFile) {
   const std::string Path = Folder() + "alone" + char(fs::path::preferred_separator);
@@ -134,6 +147,32 @@ TEST(FileCasesLinks, ReplacingLeavesNoOtherFile) {
     Names.push_back(E.path().filename().string());
   EXPECT_EQ(Names, std::vector<std::string>{"a.sc"});
   EXPECT_EQ(Get(Path + "a.sc"), "again");
+}
+
+} // namespace
+
+namespace {
+
+// A save removes the temporary files of its own kind whose process is gone, and no other.
+TEST(FileCasesLinks, LeftoverTemporaryFilesOfGoneProcessesGo) {
+  const std::string Path = Folder() + "temps" + char(fs::path::preferred_separator);
+  fs::create_directories(Native(Path));
+  // No system gives a process an id this large.
+  const std::string Gone = ".a.sc.4000000000.Ab12cd";
+  const std::vector<std::string> Kept = {".a.sc.Ab12cd", ".b.sc.4000000000.Ab12cd"};
+  Put(Path + "a.sc", "old");
+  Put(Path + Gone, "half");
+  for (const std::string &N : Kept)
+    Put(Path + N, "half");
+  ASSERT_FALSE(WriteFileBytes(Path + "a.sc", "new"));
+  std::vector<std::string> Names;
+  for (const auto &E : fs::directory_iterator(Native(Path)))
+    Names.push_back(E.path().filename().string());
+  std::sort(Names.begin(), Names.end());
+  std::vector<std::string> Expected = Kept;
+  Expected.push_back("a.sc");
+  std::sort(Expected.begin(), Expected.end());
+  EXPECT_EQ(Names, Expected);
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -278,13 +280,18 @@ TEST_F(FileIo, OnlyTemporaryFilesOfGoneProcessesAreRemoved) {
   const std::vector<std::string> Kept = {
       ".a.sc." + std::to_string(Live) + ".Ab12cd", // still being written
       ".a.sc.Ab12cd",                              // no process id: not of this kind
-      ".a.sc." + std::to_string(Gone) + ".Ab12c", ".b.sc." + std::to_string(Gone) + ".Ab12cd",
-      ".a.sc.before-save"};
+      ".a.sc." + std::to_string(Gone) + ".Ab12c",
+      ".b.sc." + std::to_string(Gone) + ".Ab12cd",
+      ".a.sc." + std::to_string(Gone) + ".Held00", // its pid is another namespace's
+  };
   Put(P("a.sc"), "old");
   Put(P(Stale), "half");
   for (const std::string &N : Kept)
     Put(P(N), "half");
+  int Held = open(P(Kept.back()).c_str(), O_RDONLY);
+  ASSERT_EQ(flock(Held, LOCK_EX), 0);
   ASSERT_FALSE(WriteFileBytes(P("a.sc"), "new"));
+  close(Held);
   kill(Live, SIGKILL);
   waitpid(Live, nullptr, 0);
   std::vector<std::string> Expected = Kept;
@@ -321,6 +328,7 @@ TEST_F(FileIo, FailedInPlaceWriteKeepsTheCopyOfTheOldBytes) {
     ASSERT_FALSE(W.Write("NEW"));
   }
   EXPECT_EQ(Get(*LeftoverSaveCopy(P("b.sc"))), "old text");
-  ASSERT_FALSE(WriteFileBytes(P("b.sc"), "whole"));
+  fs::remove(Dir / "a.sc");
+  ASSERT_FALSE(WriteFileBytes(P("b.sc"), "whole")) << "one link left: replaced, not in place";
   EXPECT_FALSE(LeftoverSaveCopy(P("b.sc"))) << "a complete write ends the copy's use";
 }

@@ -65,6 +65,41 @@ TEST_F(FileCommandsTest, StartsWithTheFileNamed) {
   EXPECT_TRUE(Prompts.Errors.isEmpty());
 }
 
+// A save cut off while writing in place leaves the text from before it beside the file.
+TEST_F(FileCommandsTest, OffersTheTextOfAnInterruptedSave) {
+  for (TSaveAnswer Answer : {TSaveAnswer::Yes, TSaveAnswer::No, TSaveAnswer::Cancel}) {
+    SCOPED_TRACE(int(Answer));
+    WriteBytes(Path("a.sc"), "NEW\r\nHA");
+    WriteBytes(Path(".a.sc.before-save"), "OLD\r\nTEXT\r\n");
+    Prompts.Answers = {Answer};
+    Prompts.Questions = 0;
+    Make({Path("a.sc")});
+    EXPECT_EQ(Prompts.Questions, 1);
+    EXPECT_EQ(Prompts.Text, "The last save of \"" + Path("a.sc") +
+                                "\" was interrupted.\r\nThe text from before it is in \"" +
+                                Path(".a.sc.before-save") +
+                                "\".\r\nOpen that text instead? (No opens the file as it is.)");
+    EXPECT_EQ(W->ScriptFileName, Path("a.sc"));
+    if (Answer == TSaveAnswer::Yes) {
+      EXPECT_EQ(Lines(), (TLines{"OLD", "TEXT"}));
+      EXPECT_TRUE(Editor().Modified()) << "the file still holds the other text";
+      ASSERT_TRUE(W->ActSaveExecute());
+      EXPECT_EQ(ReadBytes(Path("a.sc")), "OLD\r\nTEXT\r\n");
+      EXPECT_EQ(ReadBytes(Path(".a.sc.before-save")), "<missing>") << "saved: no more use";
+    } else {
+      EXPECT_EQ(Lines(), (TLines{"NEW", "HA"}));
+      EXPECT_FALSE(Editor().Modified());
+      EXPECT_EQ(ReadBytes(Path(".a.sc.before-save")), "OLD\r\nTEXT\r\n");
+    }
+    EXPECT_TRUE(Prompts.Errors.isEmpty());
+  }
+}
+
+TEST_F(FileCommandsTest, OpensWithoutAQuestionWhenNoSaveWasCutOff) {
+  WithFile();
+  EXPECT_EQ(Prompts.Questions, 0);
+}
+
 TEST_F(FileCommandsTest, StartsWithAMissingFile) {
   Make({Path("new.sc")});
   EXPECT_EQ(Prompts.Errors, QStringList{"Unable to open file \"" + Path("new.sc") + "\""});

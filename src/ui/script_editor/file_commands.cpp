@@ -22,14 +22,32 @@ bool TScript::CheckAndSave() {
   }
 }
 
-bool TScript::LoadFile(const QString &FN) {
-  TScriptLines Lines;
-  if (auto Error = ReadScriptFile(FN, Lines)) {
-    Prompts->ShowError(this, *Error);
+// The text from before a cut-off save, when one remains and the user takes it; it then
+// counts as unsaved, to be saved under the file's own name.
+static bool TakeInterruptedSave(const QString &FN, IScriptPrompts &Prompts, QWidget *Parent,
+                                TScriptLines &Lines) {
+  auto Copy = InterruptedSaveCopy(FN);
+  if (!Copy ||
+      Prompts.AskSave(Parent, "Warning", InterruptedSaveQuestion(FN, *Copy)) != TSaveAnswer::Yes)
+    return false;
+  if (auto Error = ReadScriptFile(*Copy, Lines)) {
+    Prompts.ShowError(Parent, *Error);
     return false;
   }
+  return true;
+}
+
+bool TScript::LoadFile(const QString &FN) {
+  TScriptLines Lines;
+  bool FromCopy = TakeInterruptedSave(FN, *Prompts, this, Lines);
+  if (!FromCopy)
+    if (auto Error = ReadScriptFile(FN, Lines)) {
+      Prompts->ShowError(this, *Error);
+      return false;
+    }
   ScriptEditor->SetLines(Lines);
   TextReplaced();
+  if (FromCopy) ScriptEditor->SetModified(true);
   ScriptFileName = FN;
   UpdateFileName();
   RecentFiles->Add(FN);

@@ -28,3 +28,13 @@ std::optional<QString> WriteScriptFile(const QString &Path, const TScriptLines &
     return Message(*Error, Path);
   return std::nullopt;
 }
+
+std::optional<QString> InterruptedSaveCopy(const QString &Path) {
+  if (auto Copy = LeftoverSaveCopy(ScriptPathBytes(Path))) return BytesToText(*Copy);
+  return std::nullopt;
+}
+
+QString InterruptedSaveQuestion(const QString &Path, const QString &Copy) {
+  return "The last save of \"" + Path + "\" was interrupted.\r\nThe text from before it is in \"" +
+         Copy + "\".\r\nOpen that text instead? (No opens the file as it is.)";
+}

@@ -17,3 +17,8 @@ bool ScriptFileExists(const QString &Path);
 std::optional<QString> ReadScriptFile(const QString &Path, TScriptLines &Lines);
 // A failed write leaves the old file whole, unless it had to be written in place.
 std::optional<QString> WriteScriptFile(const QString &Path, const TScriptLines &Lines);
+
+// The copy of the text from before a save of Path that was cut off, when one remains.
+std::optional<QString> InterruptedSaveCopy(const QString &Path);
+// The question the editor asks before it opens Path beside such a copy.
+QString InterruptedSaveQuestion(const QString &Path, const QString &Copy);

@@ -7,6 +7,7 @@
 #include "ui/script_editor/debug_session.h"
 #include "ui/script_editor/live_output.h"
 #include "ui/script_editor/script.h"
+#include "ui/script_editor/timeline.h"
 #include "ui/script_editor/view_switches.h"
 #include "ui/widgets/code_editor.h"
 
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -31,6 +33,9 @@ struct TMode {
   const char *Name;
   const char *Meaning;
   std::function<void(TScript &, const QCommandLineParser &)> Setup;
+  // When set, each round is run twice, with the part it switches off and on, so that both
+  // meet the same load of the machine.
+  std::function<void(TScript &, bool)> Switch = {};
 };
 
 const TMode cModes[] = {
@@ -40,6 +45,15 @@ const TMode cModes[] = {
      [](TScript &W, const QCommandLineParser &) { W.Session().Debugger().RecordHistory = false; }},
     {"no-colours", "as plain, with the syntax colours switched off",
      [](TScript &W, const QCommandLineParser &) { W.ViewSwitches->SetSyntaxColours(false); }},
+    {"timeline", "rounds with the timeline window closed and open in turn",
+     [](TScript &W, const QCommandLineParser &) {
+       W.Timeline->Window->move(0, 600);
+       W.Timeline->Window->resize(1000, 260);
+     },
+     [](TScript &W, bool Open) {
+       W.Timeline->Window->setVisible(Open);
+       QTest::qWait(100);
+     }},
     {"output", "as plain, with every frame also sent to the live output --target",
      [](TScript &W, const QCommandLineParser &Args) {
        W.LiveOutput->Apply({true, Args.value("target"), cDefaultPeriodMs});
@@ -86,7 +100,18 @@ double BareRate(int Ms) {
 
 // Ticks per second of auto-run at the fastest speed; the run goes on where the last round
 // paused it.
+// The process's processor time, the window system's left out.
+double CpuNs() {
+  timespec T;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+  return double(T.tv_sec) * 1e9 + double(T.tv_nsec);
+}
+
+// Microseconds of the program's processor time per tick in the last RunRate.
+double LastCpuUs = 0;
+
 double RunRate(TScript &W, int Ms) {
+  const double Cpu = CpuNs();
   int Ticks = 0;
   auto Counter = QObject::connect(W.Session().RunTimer, &QTimer::timeout, [&] { Ticks++; });
   QElapsedTimer Clock;
@@ -96,6 +121,7 @@ double RunRate(TScript &W, int Ms) {
   const qint64 Ns = Clock.nsecsElapsed();
   W.Session().Debugger().ActDbgStopExecute();
   QObject::disconnect(Counter);
+  LastCpuUs = (CpuNs() - Cpu) / 1e3 / std::max(1, Ticks);
   return PerSecond(Ticks, Ns);
 }
 
@@ -135,13 +161,27 @@ double Median(std::vector<double> V) {
 
 // One workload: fresh debug mode at line 1, then the rounds. Returns the median ratio.
 double Measure(TScript &W, const char *Name, const std::vector<std::string> &Lines, int Rounds,
-               int Ms) {
+               int Ms, const TMode &Mode) {
   W.ScriptEditor->SetLines(Lines);
   W.Session().Debugger().DebugMode(true);
   QTest::qWait(200);
   std::printf("%s, %d lines\n  round   bare/s    run/s   ratio\n", Name, int(Lines.size()));
-  std::vector<double> Ratios;
-  for (int R = 1; R <= Rounds; R++) {
+  std::vector<double> Ratios, Off, On, CpuOff, CpuOn;
+  for (int R = 1; Mode.Switch && R <= Rounds; R++)
+    for (bool Open : {false, true}) {
+      Mode.Switch(W, Open);
+      const double Bare = BareRate(Ms), Run = RunRate(W, Ms);
+      (Open ? On : Off).push_back(Run / Bare);
+      (Open ? CpuOn : CpuOff).push_back(LastCpuUs);
+      Ratios.push_back(Run / Bare);
+      std::printf("  %5d %8.1f %8.1f %7.3f %s, %.0f us of processor a tick\n", R, Bare, Run,
+                  Run / Bare, Open ? "on" : "off", LastCpuUs);
+      std::fflush(stdout);
+    }
+  if (Mode.Switch)
+    std::printf("  median off %.3f, on %.3f: on/off %.3f; processor a tick %.0f and %.0f us\n",
+                Median(Off), Median(On), Median(On) / Median(Off), Median(CpuOff), Median(CpuOn));
+  for (int R = 1; !Mode.Switch && R <= Rounds; R++) {
     const double Bare = BareRate(Ms), Run = RunRate(W, Ms);
     Ratios.push_back(Run / Bare);
     std::printf("  %5d %8.1f %8.1f %7.3f\n", R, Bare, Run, Run / Bare);
@@ -207,8 +247,8 @@ int main(int argc, char *argv[]) {
   std::printf("mode %s, %d rounds of %d ms, platform %s\n\n", Mode->Name, Rounds, Ms,
               qPrintable(QGuiApplication::platformName()));
   const double Comet =
-      Measure(W, qPrintable(QFileInfo(Script).fileName()), ScriptLines, Rounds, Ms);
-  const double Loop = Measure(W, "long loop", LongLoop(), Rounds, Ms);
+      Measure(W, qPrintable(QFileInfo(Script).fileName()), ScriptLines, Rounds, Ms, *Mode);
+  const double Loop = Measure(W, "long loop", LongLoop(), Rounds, Ms, *Mode);
   const bool Met = Comet >= 0.95 && Loop >= 0.95;
   std::printf("goal: median ratio >= 0.95 on both: %s\n", Met ? "met" : "NOT met");
   return Met ? 0 : 1;

@@ -13,6 +13,7 @@
 #include "ui/script_editor/problems.h"
 #include "ui/script_editor/recent_files.h"
 #include "ui/script_editor/script_highlighter.h"
+#include "ui/script_editor/timeline.h"
 #include "ui/script_editor/view_switches.h"
 #include "ui/widgets/action_list.h"
 #include "ui/widgets/code_editor.h"
@@ -246,6 +247,8 @@ void TScript::CreateParts() {
   setCentralWidget(Central);
 
   ViewSwitches = new TViewSwitches(ActionList, menuBar(), Highlighter, *Problems, Settings);
+  Timeline = new TTimeline(ActionList, DebugSession->Debugger(), ScriptEditor, Settings, this);
+  Timeline->AddMenuItem(ViewSwitches->MenuView);
   HelpMenu = new THelpMenu(ActionList, menuBar(), this);
   // Above the separator that sets Exit apart.
   const QList<QAction *> Items = MenuFile->actions();

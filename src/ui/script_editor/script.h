@@ -33,6 +33,7 @@ class TLiveOutputControl;
 class TProblems;
 class TRecentFiles;
 class TScriptHighlighter;
+class TTimeline;
 class TViewSwitches;
 
 // The settings file, named like the executable with ".ini": beside the
@@ -83,6 +84,7 @@ public:
   THelpMenu *HelpMenu;
   TRecentFiles *RecentFiles;
   TLiveOutputControl *LiveOutput;
+  TTimeline *Timeline;
 
   void ActionListUpdate();
   void StatusShort(const QString &S);

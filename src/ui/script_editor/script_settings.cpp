@@ -4,6 +4,7 @@
 #include "ui/script_editor/recent_files.h"
 #include "ui/script_editor/script.h"
 #include "ui/script_editor/settings_place.h"
+#include "ui/script_editor/timeline.h"
 #include "ui/script_editor/view_switches.h"
 #include "ui/widgets/ini_prop_storage.h"
 
@@ -119,6 +120,7 @@ void TScript::SaveSettings() {
   PropStorage->Store();
   ViewSwitches->Store(Settings);
   RecentFiles->Store(Settings);
+  Timeline->Store(Settings);
   if (WatchWindow) IniPropStorage1->Store();
   LiveOutput->Store();
   Settings.Save();

@@ -1,6 +1,6 @@
 // The history of steps on each example: bytes per recorded tick, the heap that
 // 100,000 ticks take, the heap of a full history of the worst case, and the
-// time of a tick with and without recording.
+// time of a tick with and without recording, and the time a travel takes.
 #include "cli/host.h"
 
 #include "bench_help.h"
@@ -68,6 +68,43 @@ void BM_FullHistory(benchmark::State &State) {
 }
 BENCHMARK(BM_FullHistory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Travel to records spread over a full history of the worst case: every step
+// changes every byte and pushes a frame, until the budget drops the oldest.
+void BM_TravelFullHistory(benchmark::State &State) {
+  TDbgHistory H;
+  TDbgState A, B;
+  A.fill(0);
+  B.fill(1);
+  const std::vector<TFrame> Frame(1);
+  for (int I = 0; I < 2 * cTicks; I++)
+    H.Push(I % 2 ? B : A, I % 2 ? A : B, true, Frame);
+  uint64_t To = H.Oldest(), Span = H.Newest() - H.Oldest() + 1;
+  TDbgState S;
+  for (auto _ : State) {
+    To = H.Oldest() + (To * 7919 + 104729) % Span;
+    H.Travel(To, S);
+    benchmark::DoNotOptimize(S);
+  }
+  State.counters["steps"] = double(Span);
+  State.counters["heap_MB"] = double(H.Bytes()) / 1e6;
+}
+BENCHMARK(BM_TravelFullHistory)->Unit(benchmark::kMicrosecond);
+
+// The debugger's own travel on an example after 150,000 ticks: state, LED row and caret.
+void BM_Travel(benchmark::State &State, const std::string &File) {
+  std::unique_ptr<TCliHost> H(Running(File, true));
+  if (!H) return State.SkipWithError("cannot read the example");
+  for (int I = 0; I < 3 * cTicks / 2; I++)
+    H->RunTimerTimer();
+  const uint64_t Span = H->History.Newest() - H->History.Oldest() + 1;
+  uint64_t To = 0;
+  for (auto _ : State) {
+    To = (To * 7919 + 104729) % Span;
+    H->Travel(H->History.Oldest() + To);
+  }
+  State.counters["steps"] = double(Span);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -86,6 +123,8 @@ int main(int argc, char **argv) {
     benchmark::RegisterBenchmark(("History/" + Name).c_str(), BM_History, Path)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Travel/" + Name).c_str(), BM_Travel, Path)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("Tick/" + Name + "/history").c_str(), BM_Tick, Path, true);
     benchmark::RegisterBenchmark(("Tick/" + Name + "/no_history").c_str(), BM_Tick, Path, false);
   }

@@ -1,5 +1,6 @@
-// Steps, ticks, pauses and steps back in any order on any script: every step
-// back returns the debugger to exactly the state before the step it undoes.
+// Steps, ticks, pauses, steps back and travel in any order on any script: every
+// step back returns the debugger to exactly the state before the step it undoes,
+// and every travel to exactly the state the record left.
 #include "debugger/debugger.h"
 
 #include <algorithm>
@@ -70,47 +71,62 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   D.BindServices(&Editor, &Timer, &Speed);
   D.Machine().Seed(Count ? Data[0] : 0);
   D.DebugMode(true);
-  // The state before each step the history holds, newest last.
-  std::vector<TDbgState> Before;
+  // By record number: the state each recorded step started from, and the
+  // state it left.
+  std::vector<TDbgState> Before{{}}, After{D.SaveState()};
+  // Behind the newest record a step repeats the recorded one, from where it started.
+  auto Forward = [&](auto Step) {
+    const TDbgState Start = D.History.Ahead() ? D.History.NextBefore() : D.SaveState();
+    const uint64_t Newest = D.History.Newest();
+    Step();
+    if (!D.DbgMode) return;
+    if (D.History.Newest() == Newest) {
+      if (D.SaveState() != After[D.History.At()]) Fail("repeated step");
+      return;
+    }
+    Before.push_back(Start);
+    After.push_back(D.SaveState());
+  };
   for (size_t I = 0; I < Count; I++) {
     const uint8_t A = Data[I];
-    const size_t Held = D.History.Steps();
-    const TDbgState Now = D.SaveState();
-    switch (A % 6) {
-    case 0: D.ActDbgStepExecute(); break;
+    const uint64_t Held = D.History.At();
+    switch (A % 7) {
+    case 0: Forward([&] { D.ActDbgStepExecute(); }); break;
     case 1:
       if (!Timer.On) D.ActAutoRunExecute();
-      for (int T = 0; T < A / 6 % 8 + 1 && Timer.On; T++) {
-        const TDbgState Tick = D.SaveState();
-        const size_t Ticked = D.History.Steps();
-        D.RunTimerTimer();
-        if (D.History.Steps() > Ticked) Before.push_back(Tick);
-      }
+      for (int T = 0; T < A / 7 % 8 + 1 && Timer.On; T++)
+        Forward([&] { D.RunTimerTimer(); });
       break;
     case 2: D.ActDbgStopExecute(); break;
     case 3:
       if (!D.History.Empty()) D.ActStepBackExecute();
       break;
-    case 4: Editor.Breakpoints.insert(A / 6 % 8); break;
+    case 4: Editor.Breakpoints.insert(A / 7 % 8); break;
     case 5:
       if (!D.History.Empty()) D.ActRunBackExecute();
       while (Timer.On && D.RunBack)
         D.RunTimerTimer();
       break;
+    case 6: {
+      const uint64_t To = A / 7 % (D.History.Newest() + 1);
+      if (D.Travel(To) != D.History.Holds(To)) Fail("travel refused");
+      if (!D.History.Holds(To)) break;
+      if (D.SaveState() != After[To]) Fail("travel");
+      break;
     }
-    if (A % 6 == 0 && D.History.Steps() > Held) Before.push_back(Now);
-    if (A % 6 == 3 || A % 6 == 5) {
-      const size_t Gone = Held - D.History.Steps();
-      if (Gone > Before.size()) Fail("history longer than the steps taken");
-      if (Gone && D.SaveState() != Before[Before.size() - Gone]) Fail("step back");
-      Before.resize(Before.size() - Gone);
     }
+    const uint64_t At = D.History.At();
+    if ((A % 7 == 3 || A % 7 == 5) && At < Held && D.SaveState() != Before[At + 1])
+      Fail("step back");
+    if (D.DbgMode && D.History.Ahead() == false && D.History.Newest() + 1 != After.size())
+      Fail("records and steps disagree");
     if (!D.DbgMode) {
       if (!D.History.Empty()) Fail("history outside debug mode");
-      Before.clear();
       D.DebugMode(true);
+      Before = {{}};
+      After = {D.SaveState()};
     }
-    if (D.History.Steps() != Before.size()) Fail("history and steps disagree");
+    if (D.History.Steps() != D.History.At()) Fail("history and cursor disagree");
   }
   return 0;
 }

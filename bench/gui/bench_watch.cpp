@@ -9,6 +9,7 @@
 #include "ui/script_editor/debug_session.h"
 #include "ui/script_editor/live_output.h"
 #include "ui/script_editor/script.h"
+#include "ui/script_editor/timeline.h"
 #include "ui/script_editor/view_switches.h"
 #include "ui/widgets/code_editor.h"
 
@@ -26,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <time.h>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -36,6 +38,9 @@ struct TMode {
   const char *Name;
   const char *Meaning;
   std::function<void(TScript &, const QCommandLineParser &)> Setup;
+  // When set, each case is run twice, with the part it switches off and on, so that both
+  // meet the same load of the machine.
+  std::function<void(TScript &, bool)> Switch = {};
 };
 
 const TMode cModes[] = {
@@ -45,6 +50,15 @@ const TMode cModes[] = {
      [](TScript &W, const QCommandLineParser &) { W.Session().Debugger().RecordHistory = false; }},
     {"no-colours", "as plain, with the syntax colours switched off",
      [](TScript &W, const QCommandLineParser &) { W.ViewSwitches->SetSyntaxColours(false); }},
+    {"timeline", "each case with the timeline window closed and open in turn",
+     [](TScript &W, const QCommandLineParser &) {
+       W.Timeline->Window->move(0, 600);
+       W.Timeline->Window->resize(1000, 260);
+     },
+     [](TScript &W, bool Open) {
+       W.Timeline->Window->setVisible(Open);
+       QTest::qWait(100);
+     }},
     {"output", "as plain, with every frame also sent to the live output --target",
      [](TScript &W, const QCommandLineParser &Args) {
        W.LiveOutput->Apply({true, Args.value("target"), cDefaultPeriodMs});
@@ -122,7 +136,7 @@ const char cHelp[] =
     "the real ticks of the program's run timer; the cases take turns for several rounds.\n"
     "Goal: median ticks/s >= 0.99 x 1000 at 1 ms on both scripts.\n"
     "Run it on a display (under Xvfb, say); --help lists the options:\n"
-    "  --mode NAME    plain, no-history, no-colours or output (what runs beside the windows)\n"
+    "  --mode NAME    plain, no-history, no-colours, timeline or output (what runs beside)\n"
     "  --script FILE  script to time beside the long loop (default examples/comet.sc)\n"
     "  --rounds N     rounds (default 5)\n"
     "  --ms MS        length of one turn (default 2000)\n"
@@ -181,28 +195,40 @@ int main(int argc, char *argv[]) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> Scripts = {
       {Name, ScriptLines}, {"long loop", LongLoop()}};
   const std::pair<int, int> Speeds[] = {{4, 1000}, {3, 100}}; // slider position, limit
-  std::map<std::pair<int, size_t>, std::vector<double>> Ratios, Cpus;
+  // Keyed by limit, script and, in a switching mode, whether the part was on.
+  std::map<std::tuple<int, size_t, int>, std::vector<double>> Ratios, Cpus;
+  std::vector<int> Switches{-1};
+  if (Mode->Switch) Switches = {0, 1};
   std::printf("round  speed  script        ticks/s  / limit    CPU\n");
   for (int R = 1; R <= Rounds; R++)
-    for (int K = 0; K < 4; K++) {
-      const int Case = R % 2 ? K : 3 - K;
-      const auto [Position, Limit] = Speeds[Case / 2];
-      const auto &[Label, Lines] = Scripts[size_t(Case % 2)];
-      const TRate Rate = RunRate(W, Lines, Position, Ms);
-      Ratios[{Limit, size_t(Case % 2)}].push_back(Rate.PerSecond / Limit);
-      Cpus[{Limit, size_t(Case % 2)}].push_back(Rate.Cpu);
-      std::printf("%5d %4d ms  %-12s %8.1f %8.4f %5.0f %%\n", R, 1000 / Limit, Label.c_str(),
-                  Rate.PerSecond, Rate.PerSecond / Limit, Rate.Cpu * 100);
-      std::fflush(stdout);
-    }
+    for (int K = 0; K < 4; K++)
+      for (int On : Switches) {
+        if (On >= 0) Mode->Switch(W, On);
+        const int Case = R % 2 ? K : 3 - K;
+        const auto [Position, Limit] = Speeds[Case / 2];
+        const auto &[Label, Lines] = Scripts[size_t(Case % 2)];
+        const TRate Rate = RunRate(W, Lines, Position, Ms);
+        Ratios[{Limit, size_t(Case % 2), On}].push_back(Rate.PerSecond / Limit);
+        Cpus[{Limit, size_t(Case % 2), On}].push_back(Rate.Cpu);
+        std::printf("%5d %4d ms  %-12s %8.1f %8.4f %5.0f %%%s\n", R, 1000 / Limit, Label.c_str(),
+                    Rate.PerSecond, Rate.PerSecond / Limit, Rate.Cpu * 100,
+                    On < 0 ? ""
+                    : On   ? "  on"
+                           : "  off");
+        std::fflush(stdout);
+      }
   std::printf("\nmedians\n");
   bool Met = true;
   for (const auto &[Key, V] : Ratios) {
+    const auto [Limit, Script, On] = Key;
     const auto [Min, Max] = std::minmax_element(V.begin(), V.end());
-    std::printf("%4d ms  %-12s %8.1f ticks/s = %.4f x limit (min %.4f, max %.4f), CPU %.0f %%\n",
-                1000 / Key.first, Scripts[Key.second].first.c_str(), Median(V) * Key.first,
-                Median(V), *Min, *Max, Median(Cpus[Key]) * 100);
-    if (Key.first == 1000) Met = Met && Median(V) >= 0.99;
+    std::printf("%4d ms  %-12s%s %8.1f ticks/s = %.4f x limit (min %.4f, max %.4f), CPU %.0f %%\n",
+                1000 / Limit, Scripts[Script].first.c_str(),
+                On < 0 ? ""
+                : On   ? " on "
+                       : " off",
+                Median(V) * Limit, Median(V), *Min, *Max, Median(Cpus[Key]) * 100);
+    if (Limit == 1000) Met = Met && Median(V) >= 0.99;
   }
   std::printf("goal: median >= 0.99 x 1000 at 1 ms on both: %s\n", Met ? "met" : "NOT met");
   return Met ? 0 : 1;

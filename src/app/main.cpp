@@ -10,13 +10,13 @@
 int main(int argc, char *argv[]) try {
   if (auto Status = AnswerInfoOption(argc, argv, std::cout)) return *Status;
   QApplication App(argc, argv);
-  auto *Window = new TScript;
-  auto *Watch = new TDbgForm(Window->Session().Machine());
-  Window->AttachDbgForm(Watch);
-  Window->show();
+  auto *Script = new TScript;
+  auto *DbgForm = new TDbgForm(Script->Session().Machine());
+  Script->AttachDbgForm(DbgForm);
+  Script->show();
   int Result = App.exec();
-  delete Watch;
-  delete Window;
+  delete DbgForm;
+  delete Script;
   return Result;
 } catch (const std::exception &E) {
   // Last resort: every reader and writer reports its own failures.

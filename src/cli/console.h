@@ -2,6 +2,8 @@
 // implementation for each (console_posix.cpp, console_win.cpp).
 #pragma once
 
+#include "liveout/pacer.h"
+
 #include <csignal>
 #include <string>
 #include <vector>
@@ -12,7 +14,9 @@ std::vector<std::string> Arguments(int Argc, char **Argv);
 void BinaryStandardStreams();
 // True when standard output is a terminal rather than a file or a pipe.
 bool OutputIsTerminal();
-// Ctrl+C (and the like) sets Flag instead of ending the program.
+// Ctrl+C (and the like: SIGTERM, SIGHUP, closing the console) sets Flag instead of ending the
+// program.
 void CatchInterrupt(volatile std::sig_atomic_t &Flag);
-// Sleeps Ms milliseconds, or less once Flag is set.
-void Pause(int Ms, const volatile std::sig_atomic_t &Flag);
+// Sleeps until Due on the steady clock, an absolute deadline that the time spent before the
+// call does not shift, or less once Flag is set.
+void SleepUntil(TTime Due, const volatile std::sig_atomic_t &Flag);

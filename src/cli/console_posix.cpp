@@ -1,6 +1,5 @@
 #include "cli/console.h"
 
-#include <cerrno>
 #include <ctime>
 #include <unistd.h>
 
@@ -24,16 +23,23 @@ bool OutputIsTerminal() {
   return isatty(STDOUT_FILENO);
 }
 
+// Ctrl+C, kill and a closed terminal all end a run the same way, its streams ended as they
+// should be. Writes restart after the signal; the sleeps return, as they always do.
 void CatchInterrupt(volatile std::sig_atomic_t &Flag) {
   Caught = &Flag;
   struct sigaction Act = {};
   Act.sa_handler = OnInterrupt;
+  Act.sa_flags = SA_RESTART;
   sigemptyset(&Act.sa_mask);
-  sigaction(SIGINT, &Act, nullptr);
+  for (int Signal : {SIGINT, SIGTERM, SIGHUP})
+    sigaction(Signal, &Act, nullptr);
 }
 
-void Pause(int Ms, const volatile std::sig_atomic_t &Flag) {
-  timespec Left{Ms / 1000, long(Ms % 1000) * 1000000};
-  while (nanosleep(&Left, &Left) != 0 && errno == EINTR && !Flag) {
+// steady_clock reads CLOCK_MONOTONIC here.
+void SleepUntil(TTime Due, const volatile std::sig_atomic_t &Flag) {
+  auto Ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Due.time_since_epoch()).count();
+  if (Ns < 0) return;
+  timespec At{time_t(Ns / 1000000000), long(Ns % 1000000000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &At, nullptr) == EINTR && !Flag) {
   }
 }

@@ -51,8 +51,11 @@ void CatchInterrupt(volatile std::sig_atomic_t &Flag) {
   SetConsoleCtrlHandler(OnControl, TRUE);
 }
 
-// The handler cannot cut a sleep short, so the sleep is taken in slices.
-void Pause(int Ms, const volatile std::sig_atomic_t &Flag) {
-  for (int Left = Ms; Left > 0 && !Flag; Left -= 20)
-    Sleep(DWORD(std::min(Left, 20)));
+// The handler cannot cut a sleep short, so the sleep is taken in slices of at most 20 ms,
+// each to the deadline as the steady clock reads it.
+void SleepUntil(TTime Due, const volatile std::sig_atomic_t &Flag) {
+  using std::chrono::milliseconds;
+  for (TTime Now = TClock::now(); Now < Due && !Flag; Now = TClock::now())
+    Sleep(
+        DWORD(std::min<milliseconds::rep>(std::chrono::ceil<milliseconds>(Due - Now).count(), 20)));
 }

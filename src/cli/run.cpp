@@ -4,6 +4,7 @@
 #include "cli/host.h"
 #include "cli/live.h"
 #include "cli/output.h"
+#include "cli/ticks.h"
 
 #include <csignal>
 #include <cstdio>
@@ -65,10 +66,13 @@ int Run(const TRunOptions &O) {
   CatchInterrupt(Interrupted);
   H.DebugMode(true);
   H.ActAutoRunExecute();
+  const TWaitClock Clock = SystemWaitClock(Interrupted);
+  TTicker Ticks(std::chrono::milliseconds(H.Timer.Interval), Clock.Now());
   for (int64_t Tick = 0; H.TimerEnabled() && Tick < O.MaxTicks; Tick++) {
-    if (!O.Fast) Pause(H.Timer.Interval, Interrupted);
+    if (!O.Fast) AwaitTick(Ticks.Due(), Live, Interrupted, Clock);
     if (Interrupted) break;
     H.RunTimerTimer();
+    Ticks.Ticked(Clock.Now());
     Live.Poll();
   }
   FinishOutput(Live, Interrupted);
@@ -97,7 +101,10 @@ void AddRunCommand(CLI::App &Root, TRunner &Chosen) {
 32 coloured cells, otherwise 32 colours RRGGBB separated by spaces. Every tick
 executes one line or shows one pending frame, as auto-run does. The run ends
 when auto-run stops (debug mode ended, or the run jumped to line 0), after
---max-ticks ticks, or on Ctrl+C.
+--max-ticks ticks, or on Ctrl+C, SIGTERM or SIGHUP. Ticks keep to their
+schedule: a late tick runs at once and the next is still due on time, so the
+count is the elapsed time over the interval; after a stall of more than 100 ms
+the count starts again from then, rather than racing to catch up.
 )");
   Sub->callback([O, &Chosen] { Chosen = [O] { return Run(*O); }; });
 }

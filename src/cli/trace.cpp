@@ -23,7 +23,7 @@ struct TTraceOptions {
   std::string File;
 };
 
-enum class TActKind { Step, Back, Run, To, Break, Pause };
+enum class TActKind { Step, Back, Run, To, Break, Pause, Travel };
 
 struct TTraceAction {
   TActKind Kind;
@@ -37,9 +37,9 @@ bool ParseActions(const std::string &List, std::vector<TTraceAction> &Out, std::
                                                              {"back", TActKind::Back},
                                                              {"run", TActKind::Run},
                                                              {"pause", TActKind::Pause}};
-  static const std::pair<const char *, TActKind> cWithLine[] = {{"to:", TActKind::To},
-                                                                {"break:", TActKind::Break}};
-  const char *cExpected = " (expected step, back, run, to:N, break:N or pause)";
+  static const std::pair<const char *, TActKind> cWithLine[] = {
+      {"to:", TActKind::To}, {"break:", TActKind::Break}, {"travel:", TActKind::Travel}};
+  const char *cExpected = " (expected step, back, run, to:N, break:N, pause or travel:N)";
   if (List.empty()) {
     Error = std::string("--actions: the list is empty") + cExpected;
     return false;
@@ -59,8 +59,10 @@ bool ParseActions(const std::string &List, std::vector<TTraceAction> &Out, std::
       const std::string P = Prefix;
       if (Known || Item.compare(0, P.size(), P) != 0) continue;
       const std::string Digits = Item.substr(P.size());
+      // Record numbers start at 0, line numbers at 1.
+      const int Least = Kind == TActKind::Travel ? 0 : 1;
       if (Digits.empty() || Digits.size() > 9 ||
-          Digits.find_first_not_of("0123456789") != std::string::npos || std::stoi(Digits) < 1)
+          Digits.find_first_not_of("0123456789") != std::string::npos || std::stoi(Digits) < Least)
         break;
       Out.push_back({Kind, std::stoi(Digits)});
       Known = true;
@@ -95,6 +97,7 @@ void Act(TCliHost &H, const TTraceAction &A) {
   case TActKind::Pause:
     if (Enabled.Pause) H.ActDbgStopExecute();
     break;
+  case TActKind::Travel: H.Travel(uint64_t(A.Line)); break;
   }
 }
 
@@ -164,8 +167,9 @@ int Trace(const TTraceOptions &O) {
   if (!LoadScript(O.File, Lines, Error)) return Fail(Error);
   TCliHost H(std::move(Lines));
   H.Machine().Seed(O.Seed);
-  H.RecordHistory = std::any_of(Actions.begin(), Actions.end(),
-                                [](const TTraceAction &A) { return A.Kind == TActKind::Back; });
+  H.RecordHistory = std::any_of(Actions.begin(), Actions.end(), [](const TTraceAction &A) {
+    return A.Kind == TActKind::Back || A.Kind == TActKind::Travel;
+  });
   TTracer T(H, std::cout);
   T.Record([&] { H.DebugMode(true); });
   if (Actions.empty()) {
@@ -199,6 +203,14 @@ action, in the order of the comma-separated LIST:
   break:N    toggle a breakpoint on line N (F5); a run stops before
              executing a breakpoint line
   pause      Pause (F11)
+  travel:N   go to the state after the session's first N steps and ticks
+             (0: the start), as a click on the timeline does: the record
+             holds that state, random generator included, with fetched null
+             and no events; during a run it pauses first. Steps and ticks
+             after it repeat records N+1, N+2 ... as they were made (a step
+             where the run ticked is taken as a tick) until the newest; a
+             record the history no longer holds (it keeps at least the last
+             100,000) gives a record that changes nothing
 An action that its key could not run at that moment (Step during a run, Run
 outside debug mode, ...) still gives its record and changes nothing. The trace
 ends after --max-steps records, whatever is left of LIST; --auto means "run",

@@ -7,6 +7,8 @@
 #include "debugger/services.h"
 #include "engine/machine.h"
 
+#include <vector>
+
 // Which of the debugger's actions may run now; a disabled action does nothing.
 struct TEnabledActions {
   bool Step = false;
@@ -68,10 +70,17 @@ public:
   void ActRunBackExecute();
   // One step back, without pausing; false when the history is empty.
   bool StepBack();
+  // Goes to record N of the history (pausing a run first): the state after the
+  // session's first N steps and ticks. False, doing nothing, when N is not held.
+  bool Travel(uint64_t N);
   TDbgState SaveState() const;
   void LoadState(const TDbgState &S);
 
 private:
+  // Frames are queued for the timer's ticks rather than pushed at once.
+  bool QueuesFrames() const;
+  // Shows a state taken from the history: LED row, watch window, caret.
+  void ShowRestored();
   void PushFrame();
   // One frame when frames are pending, else one line; returns the state before it.
   TDbgState Advance();
@@ -79,6 +88,11 @@ private:
   void StopAtBreakpoint();
   void RunBackTick();
   void StopRunBack();
+
+  // The step being taken repeats a recorded one, and how that one was made.
+  bool Replaying = false, ReplayTick = false;
+  bool StepTick = false;
+  std::vector<TFrame> StepFrames;
 
   TScriptMachine Mach;
   IDbgEditor *Editor = nullptr;

@@ -76,14 +76,29 @@ void TScriptDebugger::LoadState(const TDbgState &S) {
   Mach.SetRngState(P.Get(8));
 }
 
+// A step the history holds already is taken again as it was made, so that it
+// ends where the recording says.
+bool TScriptDebugger::QueuesFrames() const {
+  return Replaying ? ReplayTick : Timer->Enabled();
+}
+
 void TScriptDebugger::PushFrame() {
   Leds = LedFrame(Mach);
+  if (RecordHistory && !Replaying) StepFrames.push_back(Leds);
   if (View) View->WaitDbg(Leds);
 }
 
 // Frames left pending by a step back over a tick show one per step, as the
-// timer would show them.
+// timer would show them. Behind the newest record, the step starts from the
+// state its recording started from: a pause in between dropped nothing then.
 TDbgState TScriptDebugger::Advance() {
+  Replaying = DbgMode && History.Ahead();
+  if (Replaying) {
+    ReplayTick = History.NextTick();
+    LoadState(History.NextBefore());
+  }
+  StepTick = QueuesFrames();
+  StepFrames.clear();
   TDbgState Before;
   if (RecordHistory) Before = SaveState();
   if (TimerWait != 0) {
@@ -96,9 +111,16 @@ TDbgState TScriptDebugger::Advance() {
   return Before;
 }
 
-// The step that ends debug mode is not kept: the history ended with it.
+// The step that ends debug mode is not kept: the history ended with it. A
+// repeated step keeps the recorded state, pending frames that a stop dropped
+// included, so that the recording stays one run.
 void TScriptDebugger::Record(const TDbgState &Before) {
-  if (DbgMode && RecordHistory) History.Push(Before, SaveState());
+  const bool Repeated = Replaying;
+  Replaying = false;
+  if (!DbgMode || !RecordHistory) return;
+  if (!Repeated) return History.Push(Before, SaveState(), StepTick, StepFrames);
+  History.Forward();
+  LoadState(History.Current());
 }
 
 void TScriptDebugger::StopAtBreakpoint() {
@@ -122,11 +144,25 @@ bool TScriptDebugger::StepBack() {
   TDbgState S = SaveState();
   if (!History.Pop(S)) return false;
   LoadState(S);
+  ShowRestored();
+  return true;
+}
+
+bool TScriptDebugger::Travel(uint64_t N) {
+  if (!DbgMode || !History.Holds(N)) return false;
+  if (Timer->Enabled()) ActDbgStopExecute();
+  TDbgState S;
+  History.Travel(N, S);
+  LoadState(S);
+  ShowRestored();
+  return true;
+}
+
+void TScriptDebugger::ShowRestored() {
   if (View) View->ShowLeds(Leds);
   UpdateDbgViews();
   // The debugger's own caret move: no host call, as nothing executed.
   TScriptDebugger::SelectStr(Mach.CurStr);
-  return true;
 }
 
 void TScriptDebugger::RunBackTick() {

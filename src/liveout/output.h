@@ -18,11 +18,16 @@ public:
   TLiveOutput(const TLiveOutput &) = delete;
   TLiveOutput &operator=(const TLiveOutput &) = delete;
 
-  // Resolves and opens every target; on failure none is kept and Error names the target.
-  bool Start(const std::vector<TTarget> &Targets, std::string &Error);
-  // Ends every E1.31 stream with three packets marked terminated, as the protocol asks, so that
-  // receivers drop the source and take the next run's sequence numbers from the start.
+  // Resolves and opens every target; on failure none is kept, Error says why and Failed, when
+  // given, gets the index of the target.
+  bool Start(const std::vector<TTarget> &Targets, std::string &Error, size_t *Failed = nullptr);
+  // Ends the streams at once and closes the targets.
   void Stop();
+  // Ends every stream but keeps the targets open: a frame still held back by the period goes
+  // first, at its time; then E1.31 sends three packets marked terminated, as the protocol
+  // asks, so that receivers drop the source and take the next stream's sequence numbers from
+  // the start; every protocol then sends nothing until the next Push.
+  void End();
   bool On() const { return !Streams.empty(); }
 
   // A frame reached the LED row.
@@ -43,10 +48,12 @@ private:
     TUdpSender Sender;
     TPacer Pacer;
     bool Failing = false;
-    int Successes = 0; // sends in a row that went out since the last failure
+    int Successes = 0;   // sends in a row that went out since the last failure
+    bool Ending = false; // the stream ends once the frame held back is out
   };
 
   void Send(size_t Index);
+  void Terminate(TStream &S);
   uint8_t &Sequence(const TTarget &T);
 
   TSource Source;

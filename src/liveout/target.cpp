@@ -1,5 +1,7 @@
 #include "liveout/target.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 
 namespace {
@@ -36,6 +38,13 @@ std::string Quoted(std::string_view S) {
   return "'" + std::string(S) + "'";
 }
 
+// Schemes are case-insensitive, as in every URL.
+bool SameLetters(std::string_view A, std::string_view B) {
+  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+           return std::tolower(static_cast<unsigned char>(X)) == Y;
+         });
+}
+
 bool Fail(std::string &Error, std::string Message) {
   Error = std::move(Message);
   return false;
@@ -48,6 +57,7 @@ bool ParseAuthority(std::string_view A, TTarget &T, std::string &Error) {
     size_t Close = A.find(']');
     if (Close == A.npos) return Fail(Error, "missing ']' after the IPv6 address " + Quoted(A));
     Host = A.substr(1, Close - 1);
+    if (Host.empty()) return Fail(Error, "'[]' holds no IPv6 address");
     std::string_view Rest = A.substr(Close + 1);
     if (!Rest.empty() && !Rest.starts_with(':'))
       return Fail(Error, "unexpected " + Quoted(Rest) + " after the host");
@@ -60,7 +70,25 @@ bool ParseAuthority(std::string_view A, TTarget &T, std::string &Error) {
   }
   if (!Port.empty() && !ParseNumber(Port, 1, 65535, T.Port))
     return Fail(Error, "port " + Quoted(Port) + " is not a number from 1 to 65535");
+  if (!ValidHost(Host, Error)) return false;
   T.Host = std::string(Host);
+  return true;
+}
+
+// ?interface=NAME, the only option a target takes.
+bool ParseQuery(std::string_view Query, TTarget &T, std::string &Error) {
+  constexpr std::string_view cKey = "interface=";
+  if (!Query.starts_with(cKey))
+    return Fail(Error, "unknown option " + Quoted(Query) + "; the only one is ?interface=NAME");
+  T.Interface = std::string(Query.substr(cKey.size()));
+  if (T.Interface.empty())
+    return Fail(Error, "?interface= needs the name or address of a network interface");
+  if (T.Interface.find_first_of(" \t/?&") != T.Interface.npos)
+    return Fail(Error, "interface " + Quoted(T.Interface) + " is not a name or an address");
+  if (!IsMulticast(T))
+    return Fail(Error, "?interface= chooses the network of a multicast target, such as "
+                       "e131:///1?interface=eth0; " +
+                           Quoted(DestinationHost(T)) + " is a single host");
   return true;
 }
 
@@ -106,21 +134,32 @@ bool HasUniverse(TProtocol P) {
 bool ParseTarget(std::string_view Url, TTarget &Target, std::string &Error) {
   size_t Sep = Url.find("://");
   if (Sep == Url.npos) return Fail(Error, Quoted(Url) + " is not a target URL; write " + cForms);
-  std::string_view Scheme = Url.substr(0, Sep), Rest = Url.substr(Sep + 3);
+  std::string_view Scheme = Url.substr(0, Sep), Rest = Url.substr(Sep + 3), Query;
+  bool HasQuery = false;
   TTarget T;
   const TProtocolInfo *Found = nullptr;
   for (const TProtocolInfo &I : cProtocols)
-    if (Scheme == I.Scheme) Found = &I;
+    if (SameLetters(Scheme, I.Scheme)) Found = &I;
   if (!Found) return Fail(Error, "unknown protocol " + Quoted(Scheme) + "; write " + cForms);
   T.Protocol = Found->Protocol;
   T.Universe = Found->DefaultUniverse;
+  if (size_t Mark = Rest.find('?'); Mark != Rest.npos) {
+    Query = Rest.substr(Mark + 1);
+    Rest = Rest.substr(0, Mark);
+    HasQuery = true;
+  }
   size_t Slash = Rest.find('/');
-  if (!ParseAuthority(Rest.substr(0, Slash), T, Error)) return false;
+  std::string_view Authority = Rest.substr(0, Slash);
+  if (!Authority.starts_with('[') && std::count(Authority.begin(), Authority.end(), ':') > 1)
+    return Fail(Error, "an IPv6 address goes in brackets: " + std::string(Scheme) + "://[" +
+                           std::string(Authority) + "]" +
+                           std::string(Url.substr(Sep + 3 + Authority.size())));
+  if (!ParseAuthority(Authority, T, Error)) return false;
   if (T.Host.empty() && T.Protocol != TProtocol::E131)
-    return Fail(Error, std::string(Found->Scheme) + ":// needs a host");
+    return Fail(Error, std::string(Scheme) + ":// needs a host");
   std::string_view Path = Slash == Rest.npos ? "" : Rest.substr(Slash + 1);
   if (!Path.empty() && !Found->Universe)
-    return Fail(Error, "ddp:// takes no universe or channel, only HOST[:PORT]");
+    return Fail(Error, std::string(Scheme) + ":// takes no universe or channel, only HOST[:PORT]");
   if (!Path.empty()) {
     size_t Next = Path.find('/');
     if (!ParseUniverse(Path.substr(0, Next), T, Error)) return false;
@@ -131,6 +170,7 @@ bool ParseTarget(std::string_view Url, TTarget &Target, std::string &Error) {
       if (!ParseChannel(Channel, T, Error)) return false;
     }
   }
+  if (HasQuery && !ParseQuery(Query, T, Error)) return false;
   T.PeriodMs = Target.PeriodMs;
   Target = T;
   return true;
@@ -144,6 +184,7 @@ std::string TargetUrl(const TTarget &T) {
   if (T.Channel != 1 || T.Universe != DefaultUniverse(T.Protocol) || T.Host.empty())
     Url += "/" + std::to_string(T.Universe);
   if (T.Channel != 1) Url += "/" + std::to_string(T.Channel);
+  if (!T.Interface.empty()) Url += "?interface=" + T.Interface;
   return Url;
 }
 
@@ -154,4 +195,34 @@ std::string DestinationHost(const TTarget &T) {
 
 int DestinationPort(const TTarget &T) {
   return T.Port != 0 ? T.Port : DefaultPort(T.Protocol);
+}
+
+bool ValidHost(std::string_view Host, std::string &Error) {
+  size_t Bad = Host.find_first_of(" \t/?#@");
+  if (Bad == Host.npos) return true;
+  std::string What = Host[Bad] == ' ' || Host[Bad] == '\t' ? "spaces" : Quoted(Host.substr(Bad, 1));
+  return Fail(Error, "a host name has no " + What + ": " + Quoted(Host));
+}
+
+// 224.0.0.0/4 and ff00::/8.
+bool IsMulticast(const TTarget &T) {
+  const std::string Host = DestinationHost(T);
+  if (Host.find(':') != Host.npos) return SameLetters(Host.substr(0, 2), "ff");
+  int First = 0;
+  std::string_view Octet = std::string_view(Host).substr(0, Host.find('.'));
+  return ParseNumber(Octet, 0, 255, First) && First >= 224 && First <= 239;
+}
+
+int PeriodFromSetting(std::string_view Text) {
+  int Ms = 0;
+  return ParseNumber(Text, 0, cMaxPeriodMs, Ms) ? Ms : cDefaultPeriodMs;
+}
+
+// Names under .invalid never exist (RFC 6761): they fail here without asking a name server.
+bool NeverResolves(std::string_view Host) {
+  if (Host.ends_with('.')) Host.remove_suffix(1);
+  constexpr std::string_view cInvalid = ".invalid";
+  return SameLetters(Host, cInvalid.substr(1)) ||
+         (Host.size() > cInvalid.size() &&
+          SameLetters(Host.substr(Host.size() - cInvalid.size()), cInvalid));
 }

@@ -13,8 +13,10 @@ public:
   TUdpSender &operator=(TUdpSender &&Other) noexcept;
   ~TUdpSender();
 
-  // Resolves Host and aims the socket at Host:Port; false with Error on failure.
-  bool Open(const std::string &Host, int Port, std::string &Error);
+  // Resolves Host and aims the socket at Host:Port; false with Error on failure. Multicast
+  // leaves by Interface, a name or an address, when given, else along the default route.
+  bool Open(const std::string &Host, int Port, std::string &Error,
+            const std::string &Interface = {});
   void Close();
   // Never blocks; false with Error when the datagram could not go out. A refusal or an
   // unreachable host reported by the network shows on the send after the one it answers.
@@ -23,6 +25,9 @@ public:
 private:
   intptr_t Fd = -1; // a socket descriptor, or Winsock's SOCKET
 };
+
+// The names of the interfaces that are up and carry multicast.
+std::vector<std::string> MulticastInterfaces();
 
 // What identifies this machine for good (its machine id or GUID), else its host name.
 std::string MachineIdentity();

@@ -5,6 +5,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <iphlpapi.h>
 #include <windows.h>
 
 namespace {
@@ -37,6 +38,86 @@ SOCKET Socket(intptr_t Fd) {
 
 } // namespace
 
+// ---- The interface multicast leaves by ----
+
+namespace {
+
+std::string Utf8(const wchar_t *Wide) {
+  int N = WideCharToMultiByte(CP_UTF8, 0, Wide, -1, nullptr, 0, nullptr, nullptr);
+  std::string S(size_t(N > 0 ? N - 1 : 0), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, Wide, -1, S.data(), N, nullptr, nullptr);
+  return S;
+}
+
+// Calls Each with every adapter the system lists, until it returns true.
+template <class F> bool EachAdapter(F Each) {
+  ULONG Size = 16 * 1024;
+  std::vector<char> Buffer;
+  ULONG Rc = ERROR_BUFFER_OVERFLOW;
+  for (int Try = 0; Try < 3 && Rc == ERROR_BUFFER_OVERFLOW; Try++) {
+    Buffer.resize(Size);
+    Rc = GetAdaptersAddresses(AF_UNSPEC, GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_DNS_SERVER, nullptr,
+                              reinterpret_cast<IP_ADAPTER_ADDRESSES *>(Buffer.data()), &Size);
+  }
+  if (Rc != NO_ERROR) return false;
+  for (auto *A = reinterpret_cast<IP_ADAPTER_ADDRESSES *>(Buffer.data()); A; A = A->Next)
+    if (Each(*A)) return true;
+  return false;
+}
+
+std::string AddressText(const SOCKET_ADDRESS &A) {
+  char Text[INET6_ADDRSTRLEN] = {};
+  DWORD Length = sizeof Text;
+  return WSAAddressToStringA(A.lpSockaddr, DWORD(A.iSockaddrLength), nullptr, Text, &Length) == 0
+             ? Text
+             : "";
+}
+
+// The adapter called Name (its friendly name or its own) or holding the address Name.
+bool FindAdapter(const std::string &Name, DWORD &Index4, DWORD &Index6) {
+  return EachAdapter([&](const IP_ADAPTER_ADDRESSES &A) {
+    bool Match = Name == Utf8(A.FriendlyName) || Name == A.AdapterName;
+    for (auto *U = A.FirstUnicastAddress; U && !Match; U = U->Next)
+      Match = AddressText(U->Address) == Name;
+    if (Match) {
+      Index4 = A.IfIndex;
+      Index6 = A.Ipv6IfIndex;
+    }
+    return Match;
+  });
+}
+
+// Set before connect(), which picks the route by it. IPv4 takes the index in network order.
+bool LeaveBy(SOCKET S, int Family, const std::string &Interface, std::string &Error) {
+  DWORD Index4 = 0, Index6 = 0;
+  if (!FindAdapter(Interface, Index4, Index6)) {
+    Error = "no network interface '" + Interface + "' on this machine";
+    return false;
+  }
+  DWORD Value = Family == AF_INET6 ? Index6 : htonl(Index4);
+  int Rc = Family == AF_INET6 ? setsockopt(S, IPPROTO_IPV6, IPV6_MULTICAST_IF,
+                                           reinterpret_cast<const char *>(&Value), sizeof Value)
+                              : setsockopt(S, IPPROTO_IP, IP_MULTICAST_IF,
+                                           reinterpret_cast<const char *>(&Value), sizeof Value);
+  if (Rc == 0) return true;
+  Error = "cannot send by interface '" + Interface + "': " + SocketError(WSAGetLastError());
+  return false;
+}
+
+} // namespace
+
+std::vector<std::string> MulticastInterfaces() {
+  std::vector<std::string> Names;
+  EachAdapter([&](const IP_ADAPTER_ADDRESSES &A) {
+    if (A.OperStatus == IfOperStatusUp && !(A.Flags & IP_ADAPTER_NO_MULTICAST))
+      Names.push_back(Utf8(A.FriendlyName));
+    return false;
+  });
+  return Names;
+}
+
+// ---- The socket ----
+
 TUdpSender::TUdpSender(TUdpSender &&Other) noexcept : Fd(std::exchange(Other.Fd, -1)) {}
 
 TUdpSender &TUdpSender::operator=(TUdpSender &&Other) noexcept {
@@ -56,7 +137,8 @@ void TUdpSender::Close() {
   Fd = -1;
 }
 
-bool TUdpSender::Open(const std::string &Host, int Port, std::string &Error) {
+bool TUdpSender::Open(const std::string &Host, int Port, std::string &Error,
+                      const std::string &Interface) {
   Close();
   if (!SocketsReady()) {
     Error = "cannot start Windows sockets";
@@ -86,6 +168,10 @@ bool TUdpSender::Open(const std::string &Host, int Port, std::string &Error) {
     BOOL On = TRUE;
     if (A->ai_family == AF_INET)
       setsockopt(S, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char *>(&On), sizeof On);
+    if (!Interface.empty() && !LeaveBy(S, A->ai_family, Interface, Error)) {
+      Close();
+      break;
+    }
     if (connect(S, A->ai_addr, int(A->ai_addrlen)) != 0) {
       Error = "cannot send to " + Host + ":" + Service + ": " + SocketError(WSAGetLastError());
       Close();

@@ -186,6 +186,33 @@ TEST_F(CliTest, ActionsStopAtBreakpointsAndStepBackExactly) {
   EXPECT_EQ(State(R[7]), State(R[5]));
 }
 
+// Records 3..8 are the run's six ticks, the session's steps 1..6.
+TEST_F(CliTest, TravelRestoresARecordAndTheStepsAfterItRepeatTheRun) {
+  std::string S = Script("V0=RD WT=02\nV1=RP PNT\nPC=RDRDRD PM=V0\nRST\nend\n");
+  auto R =
+      Trace("--seed 4 --actions break:4,run,travel:2,step,step,step,step,travel:0,travel:7 " + S);
+  ASSERT_EQ(R.size(), 16u);
+  ASSERT_EQ(R[8]["CurStr"], 4);
+  EXPECT_EQ(R[9]["fetched"], nullptr);
+  EXPECT_EQ(R[9]["events"], json::array());
+  // The ticks ran with the timer on; travel and steps leave it off.
+  auto Machine = [&](size_t I) {
+    json M = State(R[I]);
+    M.erase("Timer");
+    return M;
+  };
+  EXPECT_EQ(Machine(9), Machine(4));
+  // Ticks repeated by Step: the same fetches, frames and random draws.
+  for (int I = 1; I <= 4; I++) {
+    EXPECT_EQ(Machine(size_t(9 + I)), Machine(size_t(4 + I))) << I;
+    EXPECT_EQ(R[size_t(9 + I)]["fetched"], R[size_t(4 + I)]["fetched"]) << I;
+    EXPECT_EQ(Frames(R[size_t(9 + I)]), Frames(R[size_t(4 + I)])) << I;
+  }
+  EXPECT_EQ(State(R[14]), State(R[0]));
+  // Past the newest record: nothing changes.
+  EXPECT_EQ(State(R[15]), State(R[14]));
+}
+
 TEST_F(CliTest, AutoAndToLineAreTheActionsRunAndTo) {
   std::string S = Script("V0=02\nRPT\nV1=RD WT=01\nLV0\nPNT\nend\n");
   EXPECT_EQ(Trace("--seed 5 --auto " + S), Trace("--seed 5 --actions run " + S));
@@ -246,12 +273,13 @@ TEST_F(CliTest, ProblemsAreOneLineOnStderrAndExitTwo) {
       {"run --speed 5 " + S, ""},
       {"trace --max-steps x " + S, ""},
       {"trace --actions step,jump " + S, "zscript: --actions: unknown action 'jump' (expected "
-                                         "step, back, run, to:N, break:N or pause)\n"},
+                                         "step, back, run, to:N, break:N, pause or travel:N)\n"},
+      {"trace --actions travel:-1 " + S, ""},
       {"trace --actions to:0 " + S, ""},
       {"trace --actions '' " + S, "zscript: --actions: the list is empty (expected step, back, "
-                                  "run, to:N, break:N or pause)\n"},
+                                  "run, to:N, break:N, pause or travel:N)\n"},
       {"trace --actions step, " + S, "zscript: --actions: empty action in 'step,' (expected "
-                                     "step, back, run, to:N, break:N or pause)\n"},
+                                     "step, back, run, to:N, break:N, pause or travel:N)\n"},
       {"trace --actions step,,run " + S, ""},
       {"trace --seed '' " + S, "zscript: --seed: an empty value is not a number\n"},
       {"run --seed '' " + S, "zscript: --seed: an empty value is not a number\n"},
@@ -261,6 +289,13 @@ TEST_F(CliTest, ProblemsAreOneLineOnStderrAndExitTwo) {
       {"trace --auto --actions run " + S, ""},
       {"trace", ""},
       {"", ""},
+      {"run --output e131://127.0.0.1/1 --output e131://127.0.0.1/1 " + S,
+       "zscript: --output e131://127.0.0.1/1 is given twice\n"},
+      {"run --output e131://127.0.0.1/1 --output E131://127.0.0.1:5568/1 " + S,
+       "zscript: --output E131://127.0.0.1:5568/1 is the same target as e131://127.0.0.1/1\n"},
+      {"run --output ddp://no-such-host.invalid " + S,
+       "zscript: ddp://no-such-host.invalid: cannot resolve 'no-such-host.invalid': no such "
+       "name\n"},
   };
   for (const auto &C : Cases) {
     SCOPED_TRACE(C.Args);
@@ -410,12 +445,12 @@ TEST_F(CliTest, TraceMemoryStaysBoundedWithinAStep) {
 }
 
 TEST_F(CliTest, HelpExplainsEveryOption) {
-  for (auto [Args, Words] :
-       {std::pair<std::string, std::vector<std::string>>{
-            "--help", {"trace", "run", "check", "render", "--version"}},
-        {"trace --help",
-         {"--auto", "--to-line", "--max-steps", "--seed", "--actions", "back", "break:N"}},
-        {"run --help", {"--speed", "--fast", "--max-ticks", "--seed"}}}) {
+  for (auto [Args, Words] : {std::pair<std::string, std::vector<std::string>>{
+                                 "--help", {"trace", "run", "check", "render", "--version"}},
+                             {"trace --help",
+                              {"--auto", "--to-line", "--max-steps", "--seed", "--actions", "back",
+                               "break:N", "travel:N"}},
+                             {"run --help", {"--speed", "--fast", "--max-ticks", "--seed"}}}) {
     TResult R = Zscript(Args);
     EXPECT_EQ(R.Code, 0);
     for (const std::string &W : Words)

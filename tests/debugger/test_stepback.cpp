@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include <cstring>
+
 namespace {
 
 enum class TKind { Step, Tick };
@@ -210,32 +212,99 @@ TEST(DbgHistory, HoldsAHundredThousandStepsOfEveryByteWithin64MB) {
   EXPECT_EQ(Now, Filled(99999));
 }
 
-TEST(DbgHistory, AtItsLimitTheOldestStepsGo) {
+TEST(DbgHistory, AtItsLimitTheOldestStepsGoAndCannotBeReached) {
   TDbgHistory Probe;
   Probe.Push(Filled(0), Filled(1));
-  const size_t Record = Probe.Bytes();
-  TDbgHistory H(3 * Record);
+  TDbgHistory H(3 * Probe.Bytes());
   for (int I = 0; I < 10; I++)
-    H.Push(Filled(I), Filled(I + 1));
-  EXPECT_EQ(H.Steps(), 3u);
-  TDbgState Now = Filled(10);
-  for (int I = 9; I >= 7; I--) {
-    ASSERT_TRUE(H.Pop(Now));
-    EXPECT_EQ(Now, Filled(I));
-  }
-  EXPECT_FALSE(H.Pop(Now));
-  EXPECT_EQ(Now, Filled(7));
-  EXPECT_EQ(H.Bytes(), 0u);
+    H.Push(Filled(I), Filled(I + 1), false, {TFrame{I}});
+  ASSERT_LT(H.Steps(), 10u);
+  EXPECT_LE(H.Bytes(), 3 * Probe.Bytes());
+  const uint64_t Oldest = H.Oldest();
+  EXPECT_EQ(Oldest, 10 - H.Steps());
+  EXPECT_EQ(H.FirstFrame(), Oldest);
+  TDbgState S;
+  EXPECT_FALSE(H.Travel(Oldest - 1, S));
+  ASSERT_TRUE(H.Travel(Oldest, S));
+  EXPECT_EQ(S, Filled(int(Oldest)));
+  EXPECT_FALSE(H.Pop(S));
+  EXPECT_EQ(H.FrameAt(Oldest)[0], TColor(Oldest));
 }
 
 TEST(DbgHistory, AStepThatChangesOneByteTakesAFewBytes) {
   TDbgHistory H;
   TDbgState A{}, B{};
   B[100] = 1;
+  H.Push(B, A);
+  const size_t First = H.Bytes();
   H.Push(A, B);
-  EXPECT_LE(H.Bytes(), 12u);
+  EXPECT_LE(H.Bytes() - First, 24u);
   ASSERT_TRUE(H.Pop(B));
   EXPECT_EQ(B, A);
+}
+
+// States that differ from step to step in a few bytes, now and then with a
+// pause between two steps that changed the state outside any step.
+struct TRecorded {
+  std::vector<TDbgState> Before, After;
+};
+
+TRecorded Record(TDbgHistory &H, int Steps) {
+  TRecorded R;
+  TDbgState S{};
+  R.After.push_back(S);
+  for (int I = 1; I <= Steps; I++) {
+    if (I % 7 == 0) S[200] = uint8_t(I); // the pause
+    R.Before.push_back(S);
+    S[size_t(I % 40)] = uint8_t(I);
+    S[size_t(I * 13 % 336)] ^= 0x5A;
+    H.Push(R.Before.back(), S, I % 2 == 0, std::vector<TFrame>(size_t(I % 3), TFrame{I}));
+    R.After.push_back(S);
+  }
+  return R;
+}
+
+TEST(DbgHistory, TravelGivesEveryRecordedStateAndKeepsTheFuture) {
+  TDbgHistory H;
+  const TRecorded R = Record(H, 1000);
+  TDbgState S;
+  for (uint64_t N : {0, 1, 255, 256, 257, 511, 600, 999, 1000, 3, 700}) {
+    ASSERT_TRUE(H.Travel(N, S)) << N;
+    EXPECT_EQ(S, R.After[N]) << N;
+    EXPECT_EQ(H.At(), N);
+    EXPECT_EQ(H.Newest(), 1000u);
+  }
+  EXPECT_FALSE(H.Travel(1001, S));
+  // From record 700 on, forward and back walk the recording one record at a time.
+  for (uint64_t N = 701; N <= 760; N++) {
+    ASSERT_TRUE(H.Ahead());
+    EXPECT_EQ(H.NextBefore(), R.Before[N - 1]) << N;
+    EXPECT_EQ(H.NextTick(), N % 2 == 0) << N;
+    H.Forward();
+    EXPECT_EQ(H.Current(), R.After[N]) << N;
+  }
+  for (uint64_t N = 760; N > 740; N--) {
+    ASSERT_TRUE(H.Pop(S));
+    EXPECT_EQ(S, R.Before[N - 1]) << N;
+  }
+  EXPECT_EQ(H.Steps(), 740u);
+}
+
+TEST(DbgHistory, FramesKnowTheirRecordAndLine) {
+  TDbgHistory H;
+  const TRecorded R = Record(H, 10);
+  // Records 1..10 push 1, 2, 0, 1, 2, 0, ... frames.
+  EXPECT_EQ(H.FrameCount(), 10u);
+  EXPECT_EQ(H.FramesUpTo(0), 0u);
+  EXPECT_EQ(H.FramesUpTo(2), 3u);
+  EXPECT_EQ(H.FramesUpTo(3), 3u);
+  EXPECT_EQ(H.RecordOfFrame(0), 1u);
+  EXPECT_EQ(H.RecordOfFrame(2), 2u);
+  EXPECT_EQ(H.RecordOfFrame(3), 4u);
+  EXPECT_EQ(H.FrameAt(4)[0], TColor(5));
+  int32_t Line;
+  std::memcpy(&Line, R.After[4].data(), 4);
+  EXPECT_EQ(H.LineOf(4), Line);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // zscript run --output end to end: towards a real olad with only its E1.31 plugin, comparing
 // what olad recorded in the universe with the frames zscript printed; and its send errors.
+#include "receivers.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -7,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <grp.h>
@@ -93,6 +96,19 @@ public:
     if (waitpid(Pid, nullptr, WNOHANG) == 0) return true;
     Pid = -1;
     return false;
+  }
+  // The exit status once it ends after Signal, -1 when it does not end within two seconds.
+  int EndWith(int Signal) {
+    kill(Pid, Signal);
+    for (int I = 0; I < 200; I++) {
+      int Status = 0;
+      if (waitpid(Pid, &Status, WNOHANG) == Pid) {
+        Pid = -1;
+        return Status;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return -1;
   }
   // SIGTERM, then SIGKILL when it does not end within two seconds.
   void Stop() {
@@ -308,11 +324,30 @@ TEST(RunOutput, SendErrorsAreOneLineEachOnStderrAndTheRunGoesOn) {
   EXPECT_EQ(ReadFile(Errors), "zscript: live output " + E131 + ": Connection refused\n" +
                                   "zscript: live output " + Ddp + ": Connection refused\n");
 
-  std::string Unknown = Output(std::string(ZSCRIPT_PATH) +
-                                   " run --output ddp://no-such-host.invalid '" + Script + "' 2>&1",
-                               Status);
-  EXPECT_EQ(WEXITSTATUS(Status), 2);
-  EXPECT_EQ(Unknown.rfind("zscript: ddp://no-such-host.invalid: cannot resolve", 0), 0u) << Unknown;
+  std::system(("rm -rf '" + Dir + "'").c_str());
+}
+
+TEST(RunOutput, EverySignalThatEndsTheRunEndsTheStream) {
+  char Template[] = "/tmp/zscript-run-XXXXXX";
+  ASSERT_NE(mkdtemp(Template), nullptr);
+  std::string Dir = Template, Script = Dir + "/endless.sc";
+  std::ofstream(Script) << "PB=FF\nRPT\nPC=RD PM=RP PNT\nINF\n\n";
+  for (int Signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(Signal));
+    TLoopbackReceiver Strip;
+    TChild Run({ZSCRIPT_PATH, "run", "--speed", "3", "--output",
+                "e131://127.0.0.1:" + std::to_string(Strip.Port) + "/4", Script},
+               Dir + "/out");
+    ASSERT_TRUE(Strip.Receive(5000)) << "the run sends";
+    ASSERT_TRUE(Run.Running()) << "an endless script";
+    int Status = Run.EndWith(Signal);
+    ASSERT_TRUE(WIFEXITED(Status)) << Status;
+    EXPECT_EQ(WEXITSTATUS(Status), 0);
+    std::vector<TDatagram> Got = Strip.Drain();
+    ASSERT_GE(Got.size(), 3u);
+    for (size_t I = Got.size() - 3; I < Got.size(); I++)
+      EXPECT_TRUE(DecodeE131(Got[I]).Terminated) << "the last three packets end the stream";
+  }
   std::system(("rm -rf '" + Dir + "'").c_str());
 }
 

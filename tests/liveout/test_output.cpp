@@ -192,12 +192,37 @@ TEST_F(LiveOutputTest, StoppingEndsEachE131StreamWithThreeTerminatedPackets) {
   EXPECT_FALSE(Live.On());
 }
 
-TEST_F(LiveOutputTest, AnUnknownHostStopsTheStartAndNamesTheTarget) {
+TEST_F(LiveOutputTest, ATargetThatCannotOpenStopsTheStartAndIsNamed) {
+  TLoopbackReceiver R;
   std::string Error;
-  EXPECT_FALSE(Live.Start({Target("ddp://no-such-host.invalid")}, Error));
-  EXPECT_EQ(Error.rfind("ddp://no-such-host.invalid: cannot resolve 'no-such-host.invalid'", 0), 0u)
-      << Error;
-  EXPECT_FALSE(Live.On());
+  size_t Failed = 9;
+  EXPECT_FALSE(Live.Start(
+      {Target("ddp://127.0.0.1:" + std::to_string(R.Port)), Target("ddp://no-such-host.invalid")},
+      Error, &Failed));
+  EXPECT_EQ(Error, "cannot resolve 'no-such-host.invalid': no such name");
+  EXPECT_EQ(Failed, 1u);
+  EXPECT_FALSE(Live.On()) << "none is kept";
+  EXPECT_FALSE(Live.Start({Target("e131:///1?interface=nosuch0")}, Error, &Failed));
+  EXPECT_EQ(Error, "no network interface 'nosuch0' on this machine");
+  EXPECT_EQ(Failed, 0u);
+}
+
+TEST_F(LiveOutputTest, AFrameLostToARefusalGoesAgain) {
+  int Port;
+  {
+    TLoopbackReceiver Gone;
+    Port = Gone.Port;
+  }
+  Start({Target("ddp://127.0.0.1:" + std::to_string(Port))});
+  std::vector<TFrame> Frames = KnownFrames();
+  Live.Push(Frames[0]); // goes out, and the refusal comes back
+  TLoopbackReceiver Back(Port);
+  ASSERT_TRUE(Back.Bound());
+  Clock.T += 20ms;
+  Live.Push(Frames[1]); // its send reports the refusal
+  auto Got = Back.Drain();
+  ASSERT_EQ(Got.size(), 1u);
+  EXPECT_EQ(DecodeDdp(Got[0]).Data, RgbOf(Frames[1]));
 }
 
 TEST(InstallationCid, StaysTheSameForOneComponentAndDiffersBetweenThem) {

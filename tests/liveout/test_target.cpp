@@ -32,6 +32,20 @@ TEST(ParseTarget, ReadsEveryForm) {
        "artnet://[fe80::1]:6455/3"},
       {"ddp://wled.local", {TProtocol::Ddp, "wled.local", 0, 0, 1}, "ddp://wled.local"},
       {"ddp://[::1]:4049", {TProtocol::Ddp, "::1", 4049, 0, 1}, "ddp://[::1]:4049"},
+      {"E131://[::1]/7", {TProtocol::E131, "::1", 0, 7, 1}, "e131://[::1]/7"},
+      {"ArtNet://h", {TProtocol::ArtNet, "h", 0, 0, 1}, "artnet://h"},
+      {"e131:///7?interface=eth0",
+       {TProtocol::E131, "", 0, 7, 1, cDefaultPeriodMs, "eth0"},
+       "e131:///7?interface=eth0"},
+      {"e131://?interface=192.168.1.5",
+       {TProtocol::E131, "", 0, 1, 1, cDefaultPeriodMs, "192.168.1.5"},
+       "e131:///1?interface=192.168.1.5"},
+      {"e131://239.255.0.9/9?interface=lo",
+       {TProtocol::E131, "239.255.0.9", 0, 9, 1, cDefaultPeriodMs, "lo"},
+       "e131://239.255.0.9/9?interface=lo"},
+      {"artnet://[ff02::1]/3?interface=2",
+       {TProtocol::ArtNet, "ff02::1", 0, 3, 1, cDefaultPeriodMs, "2"},
+       "artnet://[ff02::1]/3?interface=2"},
   };
   for (const TGood &C : Cases) {
     TTarget T;
@@ -49,7 +63,7 @@ TEST(ParseTarget, NamesWhatIsWrong) {
   const std::pair<const char *, const char *> Cases[] = {
       {"10.0.0.5", "'10.0.0.5' is not a target URL; write e131://HOST"},
       {"sacn://h/1", "unknown protocol 'sacn'"},
-      {"E131://h/1", "unknown protocol 'E131'"},
+      {"e13://h/1", "unknown protocol 'e13'"},
       {"e131://h:0", "port '0' is not a number from 1 to 65535"},
       {"e131://h:65536", "port '65536' is not a number from 1 to 65535"},
       {"e131://h:x/1", "port 'x' is not a number"},
@@ -69,6 +83,21 @@ TEST(ParseTarget, NamesWhatIsWrong) {
       {"ddp://h/1", "ddp:// takes no universe or channel"},
       {"ddp://[::1", "missing ']' after the IPv6 address '[::1'"},
       {"ddp://[::1]x", "unexpected 'x' after the host"},
+      {"e131://::1/7", "an IPv6 address goes in brackets: e131://[::1]/7"},
+      {"E131://fe80::2:5568/9/4", "an IPv6 address goes in brackets: E131://[fe80::2:5568]/9/4"},
+      {"ddp://::1", "an IPv6 address goes in brackets: ddp://[::1]"},
+      {"e131://[]", "'[]' holds no IPv6 address"},
+      {"e131://[]:5568/1", "'[]' holds no IPv6 address"},
+      {"e131://my strip/1", "a host name has no spaces: 'my strip'"},
+      {"ARTNET:///1", "ARTNET:// needs a host"},
+      {"DDP://h/1", "DDP:// takes no universe or channel"},
+      {"e131:///1?port=5", "unknown option 'port=5'; the only one is ?interface=NAME"},
+      {"e131:///1?interface=", "?interface= needs the name or address of a network interface"},
+      {"e131:///1?interface=a b", "interface 'a b' is not a name or an address"},
+      {"e131://10.0.0.5/1?interface=eth0",
+       "?interface= chooses the network of a multicast target, such as "
+       "e131:///1?interface=eth0; '10.0.0.5' is a single host"},
+      {"ddp://h?interface=eth0", "'h' is a single host"},
   };
   for (auto [Url, Message] : Cases) {
     TTarget T;
@@ -86,6 +115,38 @@ TEST(ParseTarget, KeepsThePeriodOfTheTargetItFills) {
   std::string Error;
   ASSERT_TRUE(ParseTarget("ddp://h", T, Error));
   EXPECT_EQ(T.PeriodMs, 25);
+}
+
+TEST(ValidHost, RefusesWhatCannotStandInAHostName) {
+  std::string Error;
+  for (const char *Host : {"", "127.0.0.1", "strip.local", "fe80::1"})
+    EXPECT_TRUE(ValidHost(Host, Error)) << Host;
+  const std::pair<const char *, const char *> Bad[] = {
+      {"127.0.0.1/5", "a host name has no '/': '127.0.0.1/5'"},
+      {"my strip", "a host name has no spaces: 'my strip'"},
+      {"a\tb", "a host name has no spaces: 'a\tb'"},
+      {"h?x", "a host name has no '?': 'h?x'"},
+      {"me@h", "a host name has no '@': 'me@h'"},
+  };
+  for (auto [Host, Message] : Bad) {
+    EXPECT_FALSE(ValidHost(Host, Error)) << Host;
+    EXPECT_EQ(Error, Message);
+  }
+}
+
+TEST(PeriodFromSetting, AnythingButANumberFrom0To1000IsTheDefault) {
+  const std::pair<const char *, int> Cases[] = {{"0", 0},     {"25", 25}, {"1000", 1000},
+                                                {"1001", 10}, {"-1", 10}, {"", 10},
+                                                {"2x", 10},   {" 5", 10}, {"99999999999", 10}};
+  for (auto [Text, Ms] : Cases)
+    EXPECT_EQ(PeriodFromSetting(Text), Ms) << "'" << Text << "'";
+}
+
+TEST(NeverResolves, NamesUnderInvalid) {
+  for (const char *Name : {"invalid", "x.invalid", "no-such-host.INVALID", "a.b.invalid."})
+    EXPECT_TRUE(NeverResolves(Name)) << Name;
+  for (const char *Name : {"invalid.lan", "xinvalid", "strip.local", "127.0.0.1", ""})
+    EXPECT_FALSE(NeverResolves(Name)) << Name;
 }
 
 TEST(DestinationHost, EmptyE131HostIsTheUniversesMulticastGroup) {

@@ -30,8 +30,8 @@ protected:
     Editor().setFocus();
   }
   void TearDown() override {
-    W.reset();
     Form.reset();
+    W.reset();
   }
   void Key(QKeyCombination K) {
     Update();

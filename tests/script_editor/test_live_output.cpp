@@ -7,6 +7,7 @@
 #include "ui/script_editor/problems.h"
 #include "ui/widgets/led.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -17,6 +18,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -124,13 +126,23 @@ TEST_F(LiveOutputTest, KeptInASectionOfItsOwnAndRestored) {
   EXPECT_EQ(After, "[TApplication.Script]\r\nScript_Left=20\r\nScript_Height=267\r\n"
                    "OpenDialog_InitialDir=\r\nRunSpeed_Position=0\r\nScript_Top=242\r\n"
                    "Script_Width=488\r\n; note\r\n[LiveOutput]\r\nEnabled=1\r\nTarget=" +
-                       Ddp(Strip) + "\r\nPeriodMs=25\r\nCid=" + Cid + "\r\n");
+                       Ddp(Strip) + "\r\nPeriodMs=25\r\nCid=" + Cid +
+                       "\r\nWhenRunEnds=release\r\n");
 
+  for (const char *Period : {"", "PeriodMs=x\n", "PeriodMs=1001\n", "PeriodMs=-5\n"}) {
+    WriteBytes(Ini(), "[LiveOutput]\n" + std::string(Period) + "WhenRunEnds=keep\n");
+    Make();
+    EXPECT_EQ(W->LiveOutput->Settings().PeriodMs, 10) << "'" << Period << "': the default";
+    EXPECT_EQ(W->LiveOutput->Settings().AtEnd, TRunEnd::Keep);
+    W->show();
+    ASSERT_TRUE(W->close());
+    W.reset();
+    EXPECT_NE(ReadBytes(Ini()).find("PeriodMs=10\n"), std::string::npos) << ReadBytes(Ini());
+  }
   WriteBytes(Ini(), "[LiveOutput]\nEnabled=1\nTarget=" + Ddp(Strip) +
                         "\nCid=00000000-0000-8000-8000-000000000001\n");
   MakeWithForm();
   EXPECT_TRUE(Panel().isVisibleTo(W.get()));
-  EXPECT_EQ(W->LiveOutput->Settings().PeriodMs, 10);
   RunToEnd(cChase);
   std::vector<TDatagram> Got = Strip.Drain();
   ASSERT_FALSE(Got.empty());
@@ -142,13 +154,26 @@ TEST_F(LiveOutputTest, KeptInASectionOfItsOwnAndRestored) {
       << "the stored CID is kept";
 }
 
-TEST_F(LiveOutputTest, AWrongTargetIsShownAndSendsNothing) {
+TEST_F(LiveOutputTest, AWrongTargetIsShortInThePanelAndWholeInItsHintAndTheDialog) {
   Make();
-  W->LiveOutput->Apply({true, "e131://h/70000", 10});
-  EXPECT_EQ(Panel().statusTip(),
-            "Live output to e131://h/70000: universe '70000' is not a number from 1 to 63999 "
-            "(E1.31)");
-  EXPECT_FALSE(W->LiveOutput->Feed()->On());
+  const std::pair<const char *, const char *> Cases[] = {
+      {"e131://h/70000", "universe '70000' is not a number from 1 to 63999 (E1.31)"},
+      {"ddp://strip.invalid", "cannot resolve 'strip.invalid': no such name"},
+  };
+  for (auto [Url, Error] : Cases) {
+    W->LiveOutput->Apply({true, Url, 10});
+    EXPECT_EQ(Panel().text(), "Live: error");
+    EXPECT_EQ(Panel().statusTip(), QString("Live output to ") + Url + ": " + Error);
+    EXPECT_FALSE(W->LiveOutput->Feed()->On());
+  }
+  QTimer::singleShot(0, [] {
+    auto *D = qobject_cast<TLiveOutputDialog *>(QApplication::activeModalWidget());
+    ASSERT_TRUE(D);
+    EXPECT_EQ(D->Status->text(), "cannot resolve 'strip.invalid': no such name");
+    EXPECT_FALSE(D->Status->isHidden());
+    D->reject();
+  });
+  W->LiveOutput->ActLiveOutput->Execute();
 }
 
 // At the designed width, with problems counted and frames going out, panel 1 keeps the room to
@@ -198,6 +223,138 @@ TEST(LiveOutputDialog, FieldsAndUrlFollowEachOther) {
   TLiveSettings S = D.Settings();
   EXPECT_TRUE(S.Enabled);
   EXPECT_EQ(S.Url, "e131:///9/100");
+}
+
+// The strip through the session, from the editor: what an E1.31 receiver on 127.0.0.1 gets
+// for each event, one letter a packet: the LED row's colours as F (the row as it is then),
+// ! for a terminated packet.
+class LiveCycleTest : public LiveOutputTest {
+protected:
+  TLoopbackReceiver Strip;
+  QString Url() const { return "e131://127.0.0.1:" + QString::number(Strip.Port) + "/2"; }
+  void Step(int N = 1) {
+    for (int I = 0; I < N; I++) {
+      QTest::qWait(12); // past the period, so each frame goes at once
+      W->ActDbgStep->Execute();
+    }
+  }
+  // What came, as "R" for a packet with the LED row's colours, "?" for other colours, "!"
+  // for a terminated one.
+  std::string Got() {
+    QTest::qWait(5);
+    std::string S;
+    for (const TDatagram &D : Strip.Drain()) {
+      TDmx E = DecodeE131(D);
+      EXPECT_EQ(E.Error, "");
+      std::vector<uint8_t> Slots(E.Slots.begin(), E.Slots.begin() + 96);
+      S += E.Terminated ? '!' : Slots == LedRow() ? 'R' : '?';
+    }
+    return S;
+  }
+};
+
+TEST_F(LiveCycleTest, TheStripFollowsStepsStepsBackAndTheEndOfDebugMode) {
+  MakeWithForm();
+  Editor().SetLines(cChase);
+  W->ActDbgStartStop->Execute();
+  Step(4); // to the first frame
+  EXPECT_EQ(Got(), "");
+  W->LiveOutput->Apply({true, Url(), 10});
+  EXPECT_EQ(Got(), "R") << "switched on while paused: the row at once";
+  std::vector<uint8_t> First = LedRow();
+  Step(3); // the next frame
+  EXPECT_EQ(Got(), "R");
+  std::vector<uint8_t> Second = LedRow();
+  EXPECT_NE(Second, First);
+  for (int I = 0; I < 5 && LedRow() == Second; I++) {
+    QTest::qWait(12);
+    W->Action("Step back")->Execute();
+  }
+  EXPECT_EQ(LedRow(), First);
+  std::string Back = Got();
+  ASSERT_FALSE(Back.empty());
+  EXPECT_EQ(Back.back(), 'R') << "a step back sends the restored row";
+  W->LiveOutput->Apply(W->LiveOutput->Settings());
+  EXPECT_EQ(Got(), "") << "OK without a change sends nothing";
+  W->LiveOutput->Apply({true, Url(), 20});
+  EXPECT_EQ(Got(), "!!!R") << "a new period: the stream starts again with the row";
+  W->ActDbgStartStop->Execute();
+  EXPECT_EQ(Got(), "!!!") << "debug mode ends: the strip is released";
+  QTest::qWait(1100);
+  EXPECT_EQ(Got(), "") << "and nothing repeats after";
+}
+
+TEST_F(LiveCycleTest, KeepOrBlackHoldTheStripAfterDebugMode) {
+  MakeWithForm();
+  Editor().SetLines(cChase);
+  W->LiveOutput->Apply({true, Url(), 10, TRunEnd::Keep});
+  W->ActDbgStartStop->Execute();
+  EXPECT_EQ(Got(), "R") << "debug mode begins: the row as it is";
+  Step(4);
+  EXPECT_EQ(Got(), "R");
+  W->ActDbgStartStop->Execute();
+  EXPECT_EQ(Got(), "") << "kept: no terminated packets";
+  QTest::qWait(12);
+  W->LiveOutput->Apply({true, Url(), 10, TRunEnd::Black});
+  std::vector<TDatagram> Black = Strip.Drain();
+  ASSERT_EQ(Black.size(), 1u);
+  EXPECT_EQ(DecodeE131(Black[0]).Slots, std::vector<uint8_t>(96, 0));
+}
+
+TEST(LiveOutputDialog, APortAtAProtocolsOwnFollowsTheNewProtocol) {
+  const std::tuple<const char *, TProtocol, const char *> Cases[] = {
+      {"e131://h:5568/3", TProtocol::ArtNet, "artnet://h"},
+      {"artnet://h:6454", TProtocol::Ddp, "ddp://h"},
+      {"ddp://h:4048", TProtocol::E131, "e131://h"},
+      {"e131://h:6454", TProtocol::Ddp, "ddp://h"},
+      {"artnet://h:6455", TProtocol::Ddp, "ddp://h:6455"},
+  };
+  for (auto [From, To, Want] : Cases) {
+    TLiveOutputDialog D({false, From, 10});
+    D.Protocol->setCurrentIndex(int(To));
+    EXPECT_EQ(D.Url->text(), Want) << From;
+  }
+}
+
+TEST(LiveOutputDialog, TheHostFieldRefusesSlashesAndSpaces) {
+  TLiveOutputDialog D({false, "ddp://10.0.0.1", 10});
+  for (auto [Typed, Message] : {std::pair{"127.0.0.1/5", "a host name has no '/': '127.0.0.1/5'"},
+                                std::pair{"my strip", "a host name has no spaces: 'my strip'"}}) {
+    D.Host->clear();
+    QTest::keyClicks(D.Host, Typed);
+    EXPECT_EQ(D.Host->text(), Typed) << "nothing typed is swallowed";
+    EXPECT_EQ(D.Problem->text(), Message);
+    EXPECT_FALSE(D.Buttons->button(QDialogButtonBox::Ok)->isEnabled());
+  }
+  D.Host->clear();
+  QTest::keyClicks(D.Host, "strip");
+  EXPECT_EQ(D.Url->text(), "ddp://strip");
+  EXPECT_TRUE(D.Buttons->button(QDialogButtonBox::Ok)->isEnabled());
+  EXPECT_TRUE(D.Problem->isHidden());
+}
+
+TEST(LiveOutputDialog, ALongProblemIsShownWhole) {
+  TLiveOutputDialog D({false, "e131://h/1", 10});
+  D.show();
+  D.Url->setText("e131://h/1/418");
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(D.Problem->text().endsWith("can be at most 417"));
+  EXPECT_GE(D.Problem->height(), D.Problem->heightForWidth(D.Problem->width()));
+  EXPECT_LE(D.Problem->geometry().bottom(), D.Period->geometry().top());
+}
+
+TEST(LiveOutputDialog, TheRunEndChoiceAndTheInterface) {
+  TLiveOutputDialog D({true, "e131:///1?interface=lo", 10, TRunEnd::Keep});
+  EXPECT_EQ(D.RunEnd->currentText(), "keep the last frame");
+  EXPECT_EQ(D.Interface->currentText(), "lo");
+  EXPECT_TRUE(D.Interface->isEnabled());
+  D.RunEnd->setCurrentIndex(2);
+  EXPECT_EQ(D.Settings().AtEnd, TRunEnd::Black);
+  D.Interface->setCurrentIndex(0);
+  EXPECT_EQ(D.Url->text(), "e131:///1");
+  D.Host->setText("10.0.0.5");
+  QTest::keyClicks(D.Host, "0");
+  EXPECT_FALSE(D.Interface->isEnabled()) << "one host: no multicast";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
@@ -147,6 +148,16 @@ TEST_F(MainWindowTest, ShortcutsWorkWhileTheWatchWindowIsActive) {
   Update();
   QTest::keyClick(&Form, Qt::Key_F8);
   EXPECT_EQ(W->Session().Machine().CurStr, 2);
+}
+
+TEST_F(MainWindowTest, TheWatchWindowGoesWithTheWindowWhoseMachineItShows) {
+  Make();
+  QPointer<TDbgForm> Form = new TDbgForm(W->Session().Machine());
+  W->AttachDbgForm(Form);
+  Show();
+  W->ActDbgStartStop->Execute();
+  W.reset();
+  EXPECT_TRUE(Form.isNull());
 }
 
 TEST_F(MainWindowTest, CtrlNSplitsTheLineInsteadOfNew) {

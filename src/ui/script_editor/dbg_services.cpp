@@ -74,11 +74,13 @@ void TViewService::UpdateDbg() {
 }
 void TViewService::WaitDbg(const TFrame &Frame) {
   Form->WaitDbg(Frame);
-  if (Feed) Feed->FramePushed(Frame);
+  if (Feed) Feed->RowChanged(Frame);
 }
 void TViewService::SetVisible(bool Visible) {
   Form->setVisible(Visible);
+  if (Feed) Feed->RowShown(Visible);
 }
 void TViewService::ShowLeds(const TFrame &Leds) {
   Form->WaitDbg(Leds);
+  if (Feed) Feed->RowChanged(Leds);
 }

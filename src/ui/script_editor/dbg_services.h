@@ -67,7 +67,7 @@ public:
   void WaitDbg(const TFrame &Frame) override;
   void SetVisible(bool Visible) override;
   void ShowLeds(const TFrame &Leds) override;
-  // Frames pushed to the LED row also go to the live output.
+  // What the LED row shows, and whether it is shown, also goes to the live output.
   void SetFeed(TLiveFeed *Feed) { this->Feed = Feed; }
 
 private:

@@ -3,37 +3,42 @@
 #include <QTimer>
 
 TLiveFeed::TLiveFeed(TSource Source, QObject *Parent)
-    : QObject(Parent), Output(std::move(Source)), Timer(new QTimer(this)) {
+    : QObject(Parent), Cycle(std::move(Source)), Timer(new QTimer(this)) {
   Timer->setSingleShot(true);
   Timer->setTimerType(Qt::PreciseTimer);
   connect(Timer, &QTimer::timeout, this, [this] {
-    Output.Poll();
+    Cycle.Poll();
     Arm();
   });
-  Output.OnStatus = [this](size_t, const std::string &Error) {
+  Cycle.OnStatus = [this](const std::string &Error) {
     emit SendStatus(QString::fromStdString(Error));
   };
 }
 
-bool TLiveFeed::Start(const TTarget &Target, std::string &Error) {
-  Timer->stop();
-  return Output.Start({Target}, Error);
+bool TLiveFeed::Switch(const std::optional<TTarget> &Target, std::string &Error) {
+  bool Ok = Cycle.Switch(Target, Error);
+  Arm();
+  return Ok;
 }
 
-void TLiveFeed::Stop() {
-  Output.Stop();
-  Timer->stop();
+void TLiveFeed::SetRunEnd(TRunEnd End) {
+  Cycle.SetRunEnd(End);
+  Arm();
 }
 
-void TLiveFeed::FramePushed(const TFrame &Frame) {
-  if (!Output.On()) return;
-  Output.Push(Frame);
+void TLiveFeed::RowChanged(const TFrame &Row) {
+  Cycle.RowChanged(Row);
+  Arm();
+}
+
+void TLiveFeed::RowShown(bool Shown) {
+  Cycle.RowShown(Shown);
   Arm();
 }
 
 // One single-shot timer, set for the earliest moment the output has something to send.
 void TLiveFeed::Arm() {
-  TTime Due = Output.NextDue();
+  TTime Due = Cycle.NextDue();
   if (Due == TTime::max()) return Timer->stop();
   auto Ms = std::chrono::ceil<std::chrono::milliseconds>(Due - TClock::now()).count();
   Ms = std::max<decltype(Ms)>(Ms, 0);

@@ -1,8 +1,8 @@
-// The frames that reach the LED row also go to a LED strip on the network, with a timer that
-// lets held-back frames and keep-alive repeats out on time.
+// The strip follows the LED row through the debugging session, as the cycle in liveout/cycle.h
+// says, with a timer that lets held-back frames and keep-alive repeats out on time.
 #pragma once
 
-#include "liveout/output.h"
+#include "liveout/cycle.h"
 
 #include <QObject>
 #include <QString>
@@ -14,12 +14,15 @@ class TLiveFeed : public QObject {
 public:
   explicit TLiveFeed(TSource Source, QObject *Parent = nullptr);
 
-  // Resolves the target's host; false with Error when it cannot be reached at all.
-  bool Start(const TTarget &Target, std::string &Error);
-  void Stop();
-  bool On() const { return Output.On(); }
-  // The LED row has just taken Frame.
-  void FramePushed(const TFrame &Frame);
+  // Output on towards Target, or off without one; the same target again changes nothing.
+  // False with Error when it cannot be reached at all.
+  bool Switch(const std::optional<TTarget> &Target, std::string &Error);
+  void SetRunEnd(TRunEnd End);
+  bool On() const { return Cycle.On(); }
+  // The LED row has just taken Row: a frame, or the row a step back restored.
+  void RowChanged(const TFrame &Row);
+  // The LED row opened or closed with debug mode.
+  void RowShown(bool Shown);
 
 signals:
   // Sends to the target fail (Error says why) or work again (Error empty).
@@ -28,6 +31,6 @@ signals:
 private:
   void Arm();
 
-  TLiveOutput Output;
+  TFeedCycle Cycle;
   QTimer *Timer;
 };

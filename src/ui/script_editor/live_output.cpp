@@ -27,17 +27,23 @@ TLiveOutputControl::TLiveOutputControl(TActionList *Actions, QMenu *Debug, QStat
         Used = true;
         Current.Url = V;
       });
-  Storage->AddInt(
-      "PeriodMs", [this] { return Current.PeriodMs; },
-      [this](int V) {
+  Storage->AddText(
+      "PeriodMs", [this] { return QString::number(Current.PeriodMs); },
+      [this](const QString &V) {
         Used = true;
-        Current.PeriodMs = std::clamp(V, 0, 1000);
+        Current.PeriodMs = PeriodFromSetting(V.toStdString());
       });
   Storage->AddText(
       "Cid", [this] { return QString::fromStdString(CidText(Cid)); },
       [this](const QString &V) {
         Used = true;
         ParseCid(V.toStdString(), Cid);
+      });
+  Storage->AddText(
+      "WhenRunEnds", [this] { return QString(RunEndName(Current.AtEnd)); },
+      [this](const QString &V) {
+        Used = true;
+        Current.AtEnd = RunEndFromName(V.toStdString());
       });
   // An unreadable file is reported by the main window's own settings.
   Storage->Restore(nullptr);
@@ -64,29 +70,38 @@ void TLiveOutputControl::Store() {
   if (Used) Storage->Store();
 }
 
+// Accepting the settings as they are changes nothing on the wire, and a failure stays shown;
+// other settings end the old stream and start the new one.
 void TLiveOutputControl::Apply(const TLiveSettings &S) {
+  bool Same = S.Enabled == Current.Enabled && S.Url == Current.Url &&
+              S.PeriodMs == Current.PeriodMs && LiveFeed->On() == S.Enabled;
   Current = S;
   Used = true;
-  LiveFeed->Stop();
+  LiveFeed->SetRunEnd(S.AtEnd);
+  if (Same) return;
   Panel->setVisible(S.Enabled);
-  if (!S.Enabled) return;
-  TTarget T;
-  T.PeriodMs = S.PeriodMs;
+  std::optional<TTarget> Target;
   std::string Error;
-  if (!ParseTarget(S.Url.toStdString(), T, Error) || !LiveFeed->Start(T, Error))
-    return ShowStatus(QString::fromStdString(Error));
-  ShowStatus("");
+  if (S.Enabled) {
+    TTarget T;
+    T.PeriodMs = S.PeriodMs;
+    if (ParseTarget(S.Url.toStdString(), T, Error)) Target = T;
+  }
+  std::string Failed;
+  if (!LiveFeed->Switch(Target, Failed)) Error = Failed;
+  ShowStatus(QString::fromStdString(Error));
 }
 
 // The panel says only whether frames go out, leaving panel 1 its room at the designed width;
-// the target and the error are its hint.
+// the target and the error are its hint, and the dialog shows the error whole.
 void TLiveOutputControl::ShowStatus(const QString &Error) {
+  Problem = Error;
   QString Text = "Live output to " + Current.Url;
   Panel->setText(Error.isEmpty() ? "Live" : "Live: error");
   Panel->setStatusTip(Error.isEmpty() ? Text : Text + ": " + Error);
 }
 
 void TLiveOutputControl::ActLiveOutputExecute() {
-  TLiveOutputDialog Dialog(Current, Window);
+  TLiveOutputDialog Dialog(Current, Problem, Window);
   if (Dialog.exec() == QDialog::Accepted) Apply(Dialog.Settings());
 }

@@ -1,7 +1,6 @@
 // Live output in the editor: its menu item, status panel and settings.
 #pragma once
 
-#include "liveout/output.h"
 #include "ui/script_editor/live_feed.h"
 #include "ui/script_editor/live_settings.h"
 
@@ -46,6 +45,7 @@ private:
   TLiveFeed *LiveFeed;
   TIniPropStorage *Storage;
   TLiveSettings Current;
+  QString Problem; // what failed, in full; empty while frames go out
   TCid Cid;
   bool Used = false; // the section was read or the dialog accepted: it is written back
 };

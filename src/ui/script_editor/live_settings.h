@@ -1,7 +1,7 @@
 // What the live output dialog edits and the settings file keeps.
 #pragma once
 
-#include "liveout/target.h"
+#include "liveout/cycle.h"
 
 #include <QString>
 
@@ -9,4 +9,6 @@ struct TLiveSettings {
   bool Enabled = false;
   QString Url = "e131://127.0.0.1/1";
   int PeriodMs = cDefaultPeriodMs;
+  TRunEnd AtEnd = TRunEnd::Release;
+  friend bool operator==(const TLiveSettings &, const TLiveSettings &) = default;
 };

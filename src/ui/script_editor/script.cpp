@@ -1,6 +1,7 @@
 #include "ui/script_editor/script.h"
 
 #include "engine/grammar.h"
+#include "ui/dbgview/dbg_form.h"
 #include "ui/script_editor/back_actions.h"
 #include "ui/script_editor/debug_session.h"
 #include "ui/script_editor/edit_commands.h"
@@ -12,6 +13,7 @@
 #include "ui/script_editor/problems.h"
 #include "ui/script_editor/recent_files.h"
 #include "ui/script_editor/script_highlighter.h"
+#include "ui/script_editor/timeline.h"
 #include "ui/script_editor/view_switches.h"
 #include "ui/widgets/action_list.h"
 #include "ui/widgets/code_editor.h"
@@ -99,7 +101,10 @@ TScript::TScript(const TScriptStart &Start)
       new TLiveOutputControl(ActionList, MenuDebug, statusBar(), *DebugSession, Settings, this);
 }
 
-TScript::~TScript() = default;
+// The watch window reads this window's machine, so it does not outlive it.
+TScript::~TScript() {
+  delete WatchWindow;
+}
 
 TAction *TScript::Action(const QString &Caption) const {
   for (TAction *A : ActionList->findChildren<TAction *>(Qt::FindDirectChildrenOnly))
@@ -242,6 +247,8 @@ void TScript::CreateParts() {
   setCentralWidget(Central);
 
   ViewSwitches = new TViewSwitches(ActionList, menuBar(), Highlighter, *Problems, Settings);
+  Timeline = new TTimeline(ActionList, DebugSession->Debugger(), ScriptEditor, Settings, this);
+  Timeline->AddMenuItem(ViewSwitches->MenuView);
   HelpMenu = new THelpMenu(ActionList, menuBar(), this);
   // Above the separator that sets Exit apart.
   const QList<QAction *> Items = MenuFile->actions();

@@ -33,6 +33,7 @@ class TLiveOutputControl;
 class TProblems;
 class TRecentFiles;
 class TScriptHighlighter;
+class TTimeline;
 class TViewSwitches;
 
 // The settings file, named like the executable with ".ini": beside the
@@ -83,6 +84,7 @@ public:
   THelpMenu *HelpMenu;
   TRecentFiles *RecentFiles;
   TLiveOutputControl *LiveOutput;
+  TTimeline *Timeline;
 
   void ActionListUpdate();
   void StatusShort(const QString &S);
@@ -126,7 +128,7 @@ private:
   std::unique_ptr<IScriptPrompts> OwnPrompts;
   IScriptPrompts *Prompts;
   std::unique_ptr<TDebugSession> DebugSession;
-  TIniPropStorage *WindowSettings = nullptr, *WatchSettings = nullptr;
+  TIniPropStorage *PropStorage = nullptr, *IniPropStorage1 = nullptr;
   QPointer<TDbgForm> WatchWindow;
   QAction *RunSpeedItem;
   TScriptHighlighter *Highlighter;

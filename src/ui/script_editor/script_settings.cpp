@@ -4,6 +4,7 @@
 #include "ui/script_editor/recent_files.h"
 #include "ui/script_editor/script.h"
 #include "ui/script_editor/settings_place.h"
+#include "ui/script_editor/timeline.h"
 #include "ui/script_editor/view_switches.h"
 #include "ui/widgets/ini_prop_storage.h"
 
@@ -81,8 +82,8 @@ QString SettingsFileName() {
 }
 
 void TScript::CreatePropStorage(bool Restore) {
-  WindowSettings = new TIniPropStorage(this, Settings, "TApplication.Script");
-  TIniPropStorage *S = WindowSettings;
+  PropStorage = new TIniPropStorage(this, Settings, "TApplication.Script");
+  TIniPropStorage *S = PropStorage;
   AddPlace(S, this, "Script", cHeight);
   AddPlace(S, this, "Script", cLeft);
   S->AddText(
@@ -105,21 +106,22 @@ void TScript::AttachDbgForm(TDbgForm *Form) {
   WatchWindow = Form;
   // The watch window never keeps the program running on its own.
   Form->setAttribute(Qt::WA_QuitOnClose, false);
-  WatchSettings = new TIniPropStorage(this, Settings, "TApplication.DbgForm");
-  new TStoreOnDestroy(Form, WatchSettings);
+  IniPropStorage1 = new TIniPropStorage(this, Settings, "TApplication.DbgForm");
+  new TStoreOnDestroy(Form, IniPropStorage1);
   for (TPlace Place : {cHeight, cLeft, cTop, cWidth})
-    AddPlace(WatchSettings, Form, "DbgForm", Place);
+    AddPlace(IniPropStorage1, Form, "DbgForm", Place);
   QString Error;
-  if (!WatchSettings->Restore(&Error)) Prompts->ShowError(this, Error);
+  if (!IniPropStorage1->Restore(&Error)) Prompts->ShowError(this, Error);
   LimitToScreen(Form);
 }
 
 // In the order the sections of a new file have always had.
 void TScript::SaveSettings() {
-  WindowSettings->Store();
+  PropStorage->Store();
   ViewSwitches->Store(Settings);
   RecentFiles->Store(Settings);
-  if (WatchWindow) WatchSettings->Store();
+  Timeline->Store(Settings);
+  if (WatchWindow) IniPropStorage1->Store();
   LiveOutput->Store();
   Settings.Save();
 }

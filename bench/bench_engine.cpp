@@ -1,6 +1,8 @@
 // ExecCmd on typical lines against a plain pass over the same bytes; and Fade.
 #include "engine/machine.h"
 
+#include "bench_help.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -85,4 +87,14 @@ BENCHMARK(BM_Fade);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  // The flags of the benchmark library follow.
+  AnswerHelp(argc, argv,
+             "bench_engine: the interpreter's ExecCmd on a painting line, a loop line and a line\n"
+             "of variables, in ns per line and per token, against a plain pass that reads the\n"
+             "same bytes; and Fade per pixel. No goal: it shows how far ahead of a 1 ms tick the\n"
+             "engine is.\n\n");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}

@@ -3,6 +3,8 @@
 // time of a tick with and without recording, and the time a travel takes.
 #include "cli/host.h"
 
+#include "bench_help.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -106,6 +108,12 @@ void BM_Travel(benchmark::State &State, const std::string &File) {
 } // namespace
 
 int main(int argc, char **argv) {
+  // The flags of the benchmark library follow.
+  AnswerHelp(argc, argv,
+             "bench_history: the step-back history on each example: bytes per recorded tick, the\n"
+             "heap of 100,000 ticks and of a full history of the worst case, and a tick's time\n"
+             "with and without recording. Goal: recording costs a small share of a tick and the\n"
+             "history stays within its budget.\n\n");
   std::vector<std::filesystem::path> Files;
   for (const auto &E : std::filesystem::directory_iterator(ZS_EXAMPLES_DIR))
     if (E.path().extension() == ".sc") Files.push_back(E.path());

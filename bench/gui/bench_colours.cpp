@@ -1,5 +1,6 @@
 // The syntax colours on a 5 MB script: loading it and a one-character edit, with colours on
 // and off.
+#include "../bench_help.h"
 #include "ui/script_editor/script.h"
 #include "ui/script_editor/view_switches.h"
 #include "ui/widgets/code_editor.h"
@@ -32,6 +33,12 @@ static double Load(TScript &W, const std::vector<std::string> &Lines) {
 }
 
 int main(int argc, char *argv[]) {
+  if (AnswerHelp(argc, argv,
+                 "bench_colours: the syntax colours on a 5 MB script, on and off: loading it with\n"
+                 "the events that follow, and a one-character edit in microseconds. Goal: colours\n"
+                 "on costs about what off costs. Runs in seconds; needs a display or\n"
+                 "QT_QPA_PLATFORM=offscreen.\n"))
+    return 0;
   QApplication App(argc, argv);
   TScript W({{"bench_colours"}, QDir::temp().filePath("bench_colours.ini")});
   const std::string Line = "RPT GB=00 PM=V0 WT=02 V0+01 LV0<20 pnt";

@@ -1,4 +1,5 @@
 // The main window's idle update on a 5-line and on a 5 MB script, side by side.
+#include "../bench_help.h"
 #include "ui/script_editor/script.h"
 #include "ui/widgets/action_list.h"
 #include "ui/widgets/code_editor.h"
@@ -28,6 +29,13 @@ static double MeanUpdate(TScript &W, bool Edit) {
 }
 
 int main(int argc, char *argv[]) {
+  if (AnswerHelp(argc, argv,
+                 "bench_idle: the main window's idle update (the enabled state of every action)\n"
+                 "in microseconds, alone and after a one-character edit, on a 5-line and on a\n"
+                 "5 MB script. Goal: the 5 MB figures stay close to the 5-line ones (no pass over\n"
+                 "the text at idle). Runs in seconds; needs a display or\n"
+                 "QT_QPA_PLATFORM=offscreen.\n"))
+    return 0;
   QApplication App(argc, argv);
   TScript W({{"bench_idle"}, QDir::temp().filePath("bench_idle.ini")});
   std::printf("%-12s %10s %16s %22s\n", "script", "lines", "update (us)", "edit + update (us)");

@@ -1,34 +1,43 @@
-// Typing into a 5 MB script in the main window, with the checker on and off: how long the
-// longest keystroke takes to be handled (key press and release, and the repaint it asks for),
-// and how long the longest other pass of the event loop takes while the checker snapshots the
-// text and takes its findings. Every tenth keystroke is followed by a pause longer than the
-// checker's, so checks start and run beside the typing.
+// Keystrokes in the main window against a bare QPlainTextEdit holding the same text, side by
+// side in one process: each key pressed and released and the repaint it asks for. Rounds
+// alternate between the two, so a busy machine slows both alike.
+#include "bench_common.h"
 #include "ui/script_editor/problem_checker.h"
 #include "ui/script_editor/problems.h"
 #include "ui/script_editor/script.h"
 #include "ui/widgets/code_editor.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
-#include <QThread>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-constexpr int cKeys = 300;
+const char cHelp[] =
+    "bench_typing: keystroke times of the editor against a bare QPlainTextEdit.\n"
+    "\n"
+    "Types into the main window and into a bare QPlainTextEdit with the same text, in turns, on\n"
+    "a 200-line script and on a 5 MB one, clean and with a problem on every line, the checker\n"
+    "off and on. A keystroke is the key's press and release and the repaint it asks for; every\n"
+    "tenth key is followed by a pause longer than the checker's, so checks run beside the typing.\n"
+    "Prints p50 / p99 / max in ms.\n"
+    "Goal: the editor within 1.5 x the bare control; checker on within 2 ms of off.\n"
+    "\n"
+    "Options:\n"
+    "  --rounds N   turns of each (default 4), 60 keys a turn\n"
+    "  --case N     only the Nth text: 1 200 lines, 2 5 MB, 3 5 MB with problems\n"
+    "Run it on a display (under Xvfb, say).\n";
+
+constexpr int cKeys = 60;
 
 std::vector<std::string> ScriptOf(size_t Bytes, const std::string &Line) {
-  return std::vector<std::string>(Bytes / (Line.size() + 2), Line);
+  return std::vector<std::string>(std::max<size_t>(200, Bytes / (Line.size() + 2)), Line);
 }
-
-struct TTimes {
-  double KeyMax = 0, Key99 = 0, KeyMean = 0, OtherMax = 0;
-  int Checks = 0;
-};
 
 void Press(QWidget *To, int Key, const QString &Text) {
   QKeyEvent Down(QEvent::KeyPress, Key, Qt::NoModifier, Text);
@@ -37,31 +46,13 @@ void Press(QWidget *To, int Key, const QString &Text) {
   QApplication::sendEvent(To, &Up);
 }
 
-// Runs the event loop for Ms, one pass at a time; returns the longest pass in ms.
-double Idle(int Ms) {
-  QElapsedTimer Clock, Pass;
-  Clock.start();
-  double Longest = 0;
-  while (Clock.elapsed() < Ms) {
-    Pass.start();
-    QCoreApplication::processEvents();
-    Longest = std::max(Longest, Pass.nsecsElapsed() / 1e6);
-    QThread::usleep(500);
-  }
-  return Longest;
-}
-
-TTimes Type(TScript &W) {
-  TCodeEditor *E = W.ScriptEditor;
-  int Checks = 0;
-  QObject::connect(W.Problems->Checker, &TProblemChecker::Checked, [&] { ++Checks; });
-  QTextCursor At(E->document()->findBlockByNumber(E->LineCount() / 2));
+// One turn of keys in the middle of the text; appends each key's ms.
+void Type(QPlainTextEdit *E, std::vector<double> &Keys) {
+  QTextCursor At(E->document()->findBlockByNumber(E->document()->blockCount() / 2));
   E->setTextCursor(At);
   E->ensureCursorVisible();
-  Idle(1000);
-  TTimes T;
+  QTest::qWait(50);
   QElapsedTimer Clock;
-  std::vector<double> Keys;
   for (int I = 0; I < cKeys; I++) {
     Clock.start();
     if (I % 7 == 6)
@@ -72,38 +63,74 @@ TTimes Type(TScript &W) {
       Press(E, Qt::Key_P, "P");
     QCoreApplication::processEvents();
     Keys.push_back(Clock.nsecsElapsed() / 1e6);
-    T.OtherMax = std::max(T.OtherMax, Idle(I % 10 == 9 ? 2 * TProblemChecker::cPauseMs : 30));
+    QTest::qWait(I % 10 == 9 ? 2 * TProblemChecker::cPauseMs : 20);
   }
-  std::sort(Keys.begin(), Keys.end());
-  T.KeyMax = Keys.back();
-  T.Key99 = Keys[Keys.size() * 99 / 100];
-  for (double Ms : Keys)
-    T.KeyMean += Ms / cKeys;
-  T.Checks = Checks;
-  return T;
+}
+
+void Print(const char *Name, const std::vector<double> &Keys) {
+  const TFigures F = FiguresOf(Keys);
+  std::printf("  %-12s %7.2f %7.2f %7.2f\n", Name, F.P50, F.P99, F.Max);
 }
 
 } // namespace
 
 int main(int argc, char *argv[]) {
+  if (AnswerHelp(argc, argv, cHelp)) return 0;
   QApplication App(argc, argv);
-  std::printf("%-22s %-8s %11s %11s %12s %13s %7s\n", "5 MB script", "checker", "key max ms",
-              "key p99 ms", "key mean ms", "other max ms", "checks");
-  const std::pair<const char *, std::string> Scripts[] = {
-      {"clean", "RPT GB=00 PM=V0 WT=02 V0+01 LV0<20"},
-      {"a problem on each line", "RPT GB=00 PM=V0 WT=02 V0+01 LV0<20 PNTX"}};
-  for (const auto &[Name, Line] : Scripts)
-    for (bool On : {false, true}) {
-      TScript W({{"bench_typing"}, QDir::temp().filePath("bench_typing.ini")});
-      W.resize(800, 600);
-      W.show();
-      W.Problems->SetEnabled(On);
-      W.ScriptEditor->SetLines(ScriptOf(size_t(5) << 20, Line));
-      W.ScriptEditor->setFocus();
-      const TTimes T = Type(W);
-      std::printf("%-22s %-8s %11.2f %11.2f %12.3f %13.2f %7d\n", Name, On ? "on" : "off", T.KeyMax,
-                  T.Key99, T.KeyMean, T.OtherMax, T.Checks);
-      W.ScriptEditor->SetModified(false);
+  int Rounds = 4;
+  const QStringList Args = App.arguments();
+  if (const qsizetype At = Args.indexOf("--rounds"); At >= 0 && At + 1 < Args.size())
+    Rounds = std::max(1, Args[At + 1].toInt());
+  int Only = 0;
+  if (const qsizetype At = Args.indexOf("--case"); At >= 0 && At + 1 < Args.size())
+    Only = Args[At + 1].toInt();
+  QTemporaryDir Dir;
+  struct TCase {
+    const char *Name;
+    size_t Bytes;
+    std::string Line;
+  } Cases[] = {{"200 lines", 0, "RPT GB=00 PM=V0 WT=02 V0+01 LV0<20"},
+               {"5 MB", size_t(5) << 20, "RPT GB=00 PM=V0 WT=02 V0+01 LV0<20"},
+               {"5 MB, a problem on every line", size_t(5) << 20,
+                "RPT GB=00 PM=V0 WT=02 V0+01 LV0<20 PNTX"}};
+  bool Met = true;
+  for (const TCase &C : Cases) {
+    if (Only && &C != &Cases[Only - 1]) continue;
+    const std::vector<std::string> Lines = ScriptOf(C.Bytes, C.Line);
+    TScript W({{"bench_typing"}, Dir.filePath("bench_typing.ini")});
+    W.resize(800, 600);
+    W.show();
+    QPlainTextEdit Bare;
+    Bare.setLineWrapMode(QPlainTextEdit::NoWrap);
+    Bare.resize(800, 600);
+    Bare.move(400, 0);
+    Bare.show();
+    if (!QTest::qWaitForWindowExposed(&W) || !QTest::qWaitForWindowExposed(&Bare)) return 2;
+    W.ScriptEditor->SetLines(Lines);
+    Bare.setPlainText(W.ScriptEditor->toPlainText());
+    std::vector<double> Off, On, Plain;
+    for (int R = 0; R < Rounds; ++R) {
+      W.activateWindow();
+      W.Problems->SetEnabled(false);
+      Type(W.ScriptEditor, Off);
+      W.Problems->SetEnabled(true);
+      QTest::qWait(3 * TProblemChecker::cPauseMs);
+      Type(W.ScriptEditor, On);
+      Bare.activateWindow();
+      Type(&Bare, Plain);
     }
-  return 0;
+    W.ScriptEditor->SetModified(false);
+    std::printf("%s, %d keys each\n  %-12s %7s %7s %7s\n", C.Name, int(Plain.size()), "ms", "p50",
+                "p99", "max");
+    Print("bare", Plain);
+    Print("checker off", Off);
+    Print("checker on", On);
+    const double Bare50 = FiguresOf(Plain).P50, Off50 = FiguresOf(Off).P50,
+                 On50 = FiguresOf(On).P50;
+    std::printf("  off / bare %.2f (goal <= 1.5); on - off %+.2f ms (goal <= 2)\n\n",
+                Off50 / Bare50, On50 - Off50);
+    Met = Met && Off50 <= 1.5 * Bare50 && On50 - Off50 <= 2;
+  }
+  std::printf("goal: %s\n", Met ? "met" : "NOT met");
+  return Met ? 0 : 1;
 }

@@ -1,8 +1,10 @@
-// Times auto-run at 1 ms in the program's own windows: the main window and the watch window,
-// both shown, against a bare precise 1 ms timer in the same process. The two take turns for
-// several rounds, so a busy machine slows both alike; the ratio of run ticks to bare ticks is
-// what counts. Run it on a real display (under Xvfb, say): the offscreen platform has no
-// window system to wait for.
+// Ticks per second of auto-run in the program's own windows, the main window and the watch
+// window both shown, against the limit the speed sets (1000/s at 1 ms, 100/s at 10 ms), with
+// the CPU the run costs. It counts the real ticks of the program's run timer. Rounds take
+// the scripts and the speeds in turns, the order swapped each round, so a busy machine slows
+// every case alike; the verdict is on the medians. Run it on a real display (under Xvfb, say):
+// the offscreen platform has no window system to wait for.
+#include "../bench_help.h"
 #include "ui/dbgview/dbg_form.h"
 #include "ui/script_editor/debug_session.h"
 #include "ui/script_editor/live_output.h"
@@ -22,8 +24,11 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <functional>
+#include <map>
+#include <time.h>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -33,7 +38,7 @@ struct TMode {
   const char *Name;
   const char *Meaning;
   std::function<void(TScript &, const QCommandLineParser &)> Setup;
-  // When set, each round is run twice, with the part it switches off and on, so that both
+  // When set, each case is run twice, with the part it switches off and on, so that both
   // meet the same load of the machine.
   std::function<void(TScript &, bool)> Switch = {};
 };
@@ -45,7 +50,7 @@ const TMode cModes[] = {
      [](TScript &W, const QCommandLineParser &) { W.Session().Debugger().RecordHistory = false; }},
     {"no-colours", "as plain, with the syntax colours switched off",
      [](TScript &W, const QCommandLineParser &) { W.ViewSwitches->SetSyntaxColours(false); }},
-    {"timeline", "rounds with the timeline window closed and open in turn",
+    {"timeline", "each case with the timeline window closed and open in turn",
      [](TScript &W, const QCommandLineParser &) {
        W.Timeline->Window->move(0, 600);
        W.Timeline->Window->resize(1000, 260);
@@ -85,73 +90,36 @@ double PerSecond(int Ticks, qint64 Ns) {
   return Ticks * 1e9 / double(Ns);
 }
 
-double BareRate(int Ms) {
-  QTimer Timer;
-  Timer.setTimerType(Qt::PreciseTimer);
-  Timer.setInterval(1);
-  int Ticks = 0;
-  QObject::connect(&Timer, &QTimer::timeout, [&] { Ticks++; });
-  QElapsedTimer Clock;
-  Clock.start();
-  Timer.start();
-  RunFor(Ms);
-  return PerSecond(Ticks, Clock.nsecsElapsed());
-}
-
-// Ticks per second of auto-run at the fastest speed; the run goes on where the last round
-// paused it.
-// The process's processor time, the window system's left out.
-double CpuNs() {
-  timespec T;
+double CpuSeconds() {
+  timespec T{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
-  return double(T.tv_sec) * 1e9 + double(T.tv_nsec);
+  return double(T.tv_sec) + double(T.tv_nsec) / 1e9;
 }
 
-// Microseconds of the program's processor time per tick in the last RunRate.
-double LastCpuUs = 0;
+struct TRate {
+  double PerSecond = 0, Cpu = 0; // ticks a second; CPU seconds a second
+};
 
-double RunRate(TScript &W, int Ms) {
-  const double Cpu = CpuNs();
+// One turn: debug mode afresh on Lines at Position of the speed slider, auto-run for Ms.
+TRate RunRate(TScript &W, const std::vector<std::string> &Lines, int Position, int Ms) {
+  W.Session().Debugger().DebugMode(false);
+  W.ScriptEditor->SetLines(Lines);
+  W.RunSpeed->setValue(Position);
+  W.Session().Debugger().DebugMode(true);
+  QTest::qWait(100);
   int Ticks = 0;
-  auto Counter = QObject::connect(W.Session().RunTimer, &QTimer::timeout, [&] { Ticks++; });
+  using TTimer = std::remove_pointer_t<decltype(W.Session().RunTimer)>;
+  auto Counter = QObject::connect(W.Session().RunTimer, &TTimer::timeout, [&] { Ticks++; });
   QElapsedTimer Clock;
+  const double Cpu = CpuSeconds();
   Clock.start();
   W.Session().Debugger().ActAutoRunExecute();
   RunFor(Ms);
   const qint64 Ns = Clock.nsecsElapsed();
+  const double Used = CpuSeconds() - Cpu;
   W.Session().Debugger().ActDbgStopExecute();
   QObject::disconnect(Counter);
-  LastCpuUs = (CpuNs() - Cpu) / 1e3 / std::max(1, Ticks);
-  return PerSecond(Ticks, Ns);
-}
-
-// Marks when the timer's event is taken, just before the tick handler runs.
-struct TTickStart : QObject {
-  QElapsedTimer Clock;
-  bool eventFilter(QObject *, QEvent *E) override {
-    if (E->type() == QEvent::Timer) Clock.start();
-    return false;
-  }
-};
-
-// Mean milliseconds the tick handler itself takes, without the waits between ticks. The
-// handler connected first runs first, so this one runs right after it.
-double TickMs(TScript &W, int Ticks) {
-  TTickStart Start;
-  W.Session().RunTimer->installEventFilter(&Start);
-  int Seen = 0;
-  qint64 Ns = 0;
-  auto Timing = QObject::connect(W.Session().RunTimer, &QTimer::timeout, [&] {
-    Ns += Start.Clock.nsecsElapsed();
-    Seen++;
-  });
-  W.Session().Debugger().ActAutoRunExecute();
-  while (Seen < Ticks)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  W.Session().Debugger().ActDbgStopExecute();
-  QObject::disconnect(Timing);
-  W.Session().RunTimer->removeEventFilter(&Start);
-  return Ns / 1e6 / Seen;
+  return {PerSecond(Ticks, Ns), Used * 1e9 / double(Ns)};
 }
 
 double Median(std::vector<double> V) {
@@ -159,45 +127,23 @@ double Median(std::vector<double> V) {
   return V[V.size() / 2];
 }
 
-// One workload: fresh debug mode at line 1, then the rounds. Returns the median ratio.
-double Measure(TScript &W, const char *Name, const std::vector<std::string> &Lines, int Rounds,
-               int Ms, const TMode &Mode) {
-  W.ScriptEditor->SetLines(Lines);
-  W.Session().Debugger().DebugMode(true);
-  QTest::qWait(200);
-  std::printf("%s, %d lines\n  round   bare/s    run/s   ratio\n", Name, int(Lines.size()));
-  std::vector<double> Ratios, Off, On, CpuOff, CpuOn;
-  for (int R = 1; Mode.Switch && R <= Rounds; R++)
-    for (bool Open : {false, true}) {
-      Mode.Switch(W, Open);
-      const double Bare = BareRate(Ms), Run = RunRate(W, Ms);
-      (Open ? On : Off).push_back(Run / Bare);
-      (Open ? CpuOn : CpuOff).push_back(LastCpuUs);
-      Ratios.push_back(Run / Bare);
-      std::printf("  %5d %8.1f %8.1f %7.3f %s, %.0f us of processor a tick\n", R, Bare, Run,
-                  Run / Bare, Open ? "on" : "off", LastCpuUs);
-      std::fflush(stdout);
-    }
-  if (Mode.Switch)
-    std::printf("  median off %.3f, on %.3f: on/off %.3f; processor a tick %.0f and %.0f us\n",
-                Median(Off), Median(On), Median(On) / Median(Off), Median(CpuOff), Median(CpuOn));
-  for (int R = 1; !Mode.Switch && R <= Rounds; R++) {
-    const double Bare = BareRate(Ms), Run = RunRate(W, Ms);
-    Ratios.push_back(Run / Bare);
-    std::printf("  %5d %8.1f %8.1f %7.3f\n", R, Bare, Run, Run / Bare);
-    std::fflush(stdout);
-  }
-  const double Tick = TickMs(W, 1000);
-  W.Session().Debugger().DebugMode(false);
-  const auto [Min, Max] = std::minmax_element(Ratios.begin(), Ratios.end());
-  std::printf("  ratio median %.3f (min %.3f, max %.3f); one tick %.3f ms\n\n", Median(Ratios),
-              *Min, *Max, Tick);
-  return Median(Ratios);
-}
-
 } // namespace
 
+const char cHelp[] =
+    "bench_watch: ticks per second of auto-run in the main window and the watch window, both\n"
+    "shown, against the limit of the speed (1000/s at 1 ms, 100/s at 10 ms), with the CPU it\n"
+    "costs, on a script file (examples/comet.sc) and on a long loop without jumps. It counts\n"
+    "the real ticks of the program's run timer; the cases take turns for several rounds.\n"
+    "Goal: median ticks/s >= 0.99 x 1000 at 1 ms on both scripts.\n"
+    "Run it on a display (under Xvfb, say); --help lists the options:\n"
+    "  --mode NAME    plain, no-history, no-colours, timeline or output (what runs beside)\n"
+    "  --script FILE  script to time beside the long loop (default examples/comet.sc)\n"
+    "  --rounds N     rounds (default 5)\n"
+    "  --ms MS        length of one turn (default 2000)\n"
+    "  --target URL   live output target of the output mode\n";
+
 int main(int argc, char *argv[]) {
+  if (AnswerHelp(argc, argv, cHelp)) return 0;
   QApplication App(argc, argv);
   QCommandLineParser Args;
   Args.setApplicationDescription("Times 1 ms auto-run in the main window and the watch window.");
@@ -209,8 +155,8 @@ int main(int argc, char *argv[]) {
       {"mode", "What runs beside the windows:" + Modes, "name", "plain"},
       {"script", "Script file to time beside the built-in long loop.", "file",
        ZS_SOURCE_DIR "/examples/comet.sc"},
-      {"rounds", "Turns of bare timer and run for each script.", "n", "7"},
-      {"ms", "Length of one turn in milliseconds.", "ms", "1000"},
+      {"rounds", "Rounds of every case.", "n", "5"},
+      {"ms", "Length of one turn in milliseconds.", "ms", "2000"},
       {"target", "Live output target of the output mode.", "url", "ddp://127.0.0.1:4048"},
   });
   Args.process(App);
@@ -237,19 +183,53 @@ int main(int argc, char *argv[]) {
   const std::vector<std::string> ScriptLines = W.ScriptEditor->Lines();
   TDbgForm Form(W.Session().Machine());
   W.AttachDbgForm(&Form);
-  W.RunSpeed->setValue(W.RunSpeed->maximum());
   Mode->Setup(W, Args);
   W.show();
   if (!QTest::qWaitForWindowExposed(&W)) {
     std::fprintf(stderr, "bench_watch: the main window was never shown\n");
     return 2;
   }
-  std::printf("mode %s, %d rounds of %d ms, platform %s\n\n", Mode->Name, Rounds, Ms,
+  std::printf("mode %s, %d rounds of %d ms a case, platform %s\n\n", Mode->Name, Rounds, Ms,
               qPrintable(QGuiApplication::platformName()));
-  const double Comet =
-      Measure(W, qPrintable(QFileInfo(Script).fileName()), ScriptLines, Rounds, Ms, *Mode);
-  const double Loop = Measure(W, "long loop", LongLoop(), Rounds, Ms, *Mode);
-  const bool Met = Comet >= 0.95 && Loop >= 0.95;
-  std::printf("goal: median ratio >= 0.95 on both: %s\n", Met ? "met" : "NOT met");
+  const std::string Name = QFileInfo(Script).fileName().toStdString();
+  const std::vector<std::pair<std::string, std::vector<std::string>>> Scripts = {
+      {Name, ScriptLines}, {"long loop", LongLoop()}};
+  const std::pair<int, int> Speeds[] = {{4, 1000}, {3, 100}}; // slider position, limit
+  // Keyed by limit, script and, in a switching mode, whether the part was on.
+  std::map<std::tuple<int, size_t, int>, std::vector<double>> Ratios, Cpus;
+  std::vector<int> Switches{-1};
+  if (Mode->Switch) Switches = {0, 1};
+  std::printf("round  speed  script        ticks/s  / limit    CPU\n");
+  for (int R = 1; R <= Rounds; R++)
+    for (int K = 0; K < 4; K++)
+      for (int On : Switches) {
+        if (On >= 0) Mode->Switch(W, On);
+        const int Case = R % 2 ? K : 3 - K;
+        const auto [Position, Limit] = Speeds[Case / 2];
+        const auto &[Label, Lines] = Scripts[size_t(Case % 2)];
+        const TRate Rate = RunRate(W, Lines, Position, Ms);
+        Ratios[{Limit, size_t(Case % 2), On}].push_back(Rate.PerSecond / Limit);
+        Cpus[{Limit, size_t(Case % 2), On}].push_back(Rate.Cpu);
+        std::printf("%5d %4d ms  %-12s %8.1f %8.4f %5.0f %%%s\n", R, 1000 / Limit, Label.c_str(),
+                    Rate.PerSecond, Rate.PerSecond / Limit, Rate.Cpu * 100,
+                    On < 0 ? ""
+                    : On   ? "  on"
+                           : "  off");
+        std::fflush(stdout);
+      }
+  std::printf("\nmedians\n");
+  bool Met = true;
+  for (const auto &[Key, V] : Ratios) {
+    const auto [Limit, Script, On] = Key;
+    const auto [Min, Max] = std::minmax_element(V.begin(), V.end());
+    std::printf("%4d ms  %-12s%s %8.1f ticks/s = %.4f x limit (min %.4f, max %.4f), CPU %.0f %%\n",
+                1000 / Limit, Scripts[Script].first.c_str(),
+                On < 0 ? ""
+                : On   ? " on "
+                       : " off",
+                Median(V) * Limit, Median(V), *Min, *Max, Median(Cpus[Key]) * 100);
+    if (Limit == 1000) Met = Met && Median(V) >= 0.99;
+  }
+  std::printf("goal: median >= 0.99 x 1000 at 1 ms on both: %s\n", Met ? "met" : "NOT met");
   return Met ? 0 : 1;
 }

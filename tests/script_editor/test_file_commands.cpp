@@ -39,14 +39,16 @@ TEST_P(RoundTripTest, SavesTheBytesItRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, RoundTripTest,
-    ::testing::Values(TBytesCase{"Empty", ""},
-                      TBytesCase{"Utf8Bom", "\xEF\xBB\xBF"
-                                            "CLR PC=FF0000\r\n"},
-                      TBytesCase{"Utf8Cyrillic",
-                                 "\xD0\xA0\xD0\xB0\xD0\xB4\xD1\x83\xD0\xB3\xD0\xB0\r\nPNT\r\n"},
-                      TBytesCase{"Cp1251", "\xD0\xE0\xE4\xF3\xE3\xE0 cp1251\r\n\xFF\xFE\x80\r\n"},
-                      TBytesCase{"TabsAndBlankLines", "A\tB  \r\n\t \r\n\r\n"},
-                      TBytesCase{"InvalidUtf8", "\xED\xA0\x80 \xC0\xAF \xF4\x90\x80\x80\r\n"}),
+    ::testing::Values(
+        TBytesCase{"Empty", ""},
+        TBytesCase{"Utf8Bom", "\xEF\xBB\xBF"
+                              "CLR PC=FF0000\r\n"},
+        TBytesCase{"Utf8Cyrillic", "\xD0\xA0\xD0\xB0\xD0\xB4\xD1\x83\xD0\xB3\xD0\xB0\r\nPNT\r\n"},
+        TBytesCase{"Cp1251", "\xD0\xE0\xE4\xF3\xE3\xE0 cp1251\r\n\xFF\xFE\x80\r\n"},
+        TBytesCase{"TabsAndBlankLines", "A\tB  \r\n\t \r\n\r\n"},
+        TBytesCase{"InvalidUtf8", "\xED\xA0\x80 \xC0\xAF \xF4\x90\x80\x80\r\n"},
+        TBytesCase{"LongLineCutInACharacter", "PNT\r\n" + std::string(4095, 'A') + "\xD0\x9F" +
+                                                  std::string(1 << 20, 'B') + "\r\nCLR\r\n"}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST_F(FileCommandsTest, WritesEveryLineWithCrLf) {

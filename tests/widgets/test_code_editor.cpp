@@ -3,6 +3,7 @@
 #include "ui/widgets/editor_gutter.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -663,6 +664,78 @@ TEST_F(FocusedEditor, ReadOnlyEditorStillMovesItsCaretByKeys) {
   Editor->setReadOnly(true);
   QTest::keyClick(Editor, Qt::Key_Down);
   EXPECT_EQ(Editor->CaretRow(), 2);
+}
+
+// The lines in view are kept between walks; a scroll, an edit above them or a smaller view
+// gives the lines of the new view.
+TEST_F(CodeEditor, TheLinesInViewFollowScrollsEditsAndSize) {
+  Editor.resize(300, 200);
+  Editor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Editor));
+  Editor.SetLines(TLines(500, "PNT"));
+  auto Shown = [&] {
+    std::vector<int> Lines;
+    Editor.ForEachVisibleBlock(
+        Editor.viewport()->height(),
+        [&](const QTextBlock &B, const QRectF &) { Lines.push_back(B.blockNumber() + 1); });
+    return std::make_pair(Lines.front(), int(Lines.size()));
+  };
+  const auto [Top, Count] = Shown();
+  EXPECT_EQ(Top, 1);
+  Editor.verticalScrollBar()->setValue(100);
+  EXPECT_EQ(Shown().first, 101);
+  QTextCursor(Editor.document()).insertText("A\nB\n");
+  EXPECT_EQ(Shown().first, 101);
+  EXPECT_EQ(Editor.document()->findBlockByNumber(100).text(), "PNT");
+  Editor.verticalScrollBar()->setValue(0);
+  std::vector<std::string> Texts;
+  Editor.ForEachVisibleBlock(Editor.viewport()->height(), [&](const QTextBlock &B, const QRectF &) {
+    Texts.push_back(B.text().toStdString());
+  });
+  EXPECT_EQ(Texts[0], "A");
+  EXPECT_EQ(Texts[2], "PNT");
+  Editor.resize(300, 100);
+  EXPECT_LT(Shown().second, Count);
+}
+
+// A long line is shown cut and keeps its bytes; the editor stays read-only while one is in
+// the text, whatever its owner sets, and takes its owner's choice back when the line goes.
+TEST_F(CodeEditor, ALongLineIsShownCutAndHoldsTheEditorReadOnly) {
+  const std::string Long = std::string(TCodeEditor::cLongLine, 'P') + std::string(3 << 20, 'Q');
+  Editor.SetLines({"PNT", Long, "CLR"}); // before the editor is shown, as a file given at start
+  Editor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Editor));
+  EXPECT_EQ(Editor.document()->findBlockByNumber(1).length() - 1, int(TCodeEditor::cLongLine));
+  EXPECT_EQ(Editor.Lines(), (TLines{"PNT", Long, "CLR"}));
+  EXPECT_EQ(Editor.LineBytes(1), Long);
+  EXPECT_TRUE(Editor.HasCutLines());
+  EXPECT_TRUE(Editor.isReadOnly());
+  const QLabel *Note = Editor.findChild<QLabel *>();
+  ASSERT_TRUE(Note);
+  EXPECT_TRUE(Note->isVisible());
+  EXPECT_GT(Note->height(), 10);
+  EXPECT_GE(Editor.viewport()->y(), Note->geometry().bottom());
+  EXPECT_TRUE(Note->text().contains("3,149,824")) << Note->text().toStdString();
+  Editor.setReadOnly(false);
+  EXPECT_TRUE(Editor.isReadOnly());
+  Editor.InsertAtCaret("X");
+  EXPECT_EQ(Editor.Lines(), (TLines{"PNT", Long, "CLR"}));
+  Editor.ClearAll();
+  EXPECT_FALSE(Editor.HasCutLines());
+  EXPECT_FALSE(Editor.isReadOnly());
+  EXPECT_FALSE(Note->isVisible());
+  EXPECT_EQ(Editor.Lines(), TLines{""});
+
+  Editor.SetLines({Long});
+  Editor.SetLines({"PNT"});
+  EXPECT_EQ(Editor.Lines(), TLines{"PNT"});
+  EXPECT_FALSE(Editor.isReadOnly());
+  Editor.SetLines({Long});
+  Editor.setReadOnly(true); // as debug mode does
+  Editor.SetLines({"PNT"});
+  EXPECT_TRUE(Editor.isReadOnly());
+  Editor.setReadOnly(false);
+  EXPECT_FALSE(Editor.isReadOnly());
 }
 
 ZS_GUI_TEST_MAIN

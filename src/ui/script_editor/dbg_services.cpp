@@ -3,10 +3,10 @@
 #include "ui/dbgview/dbg_form.h"
 #include "ui/script_editor/live_feed.h"
 #include "ui/widgets/code_editor.h"
+#include "ui/widgets/tick_timer.h"
 
 #include <QCoreApplication>
 #include <QSlider>
-#include <QTimer>
 
 void TRepaintBatch::End() {
   Open = false;

@@ -4,10 +4,10 @@
 #include "debugger/services.h"
 
 class QSlider;
-class QTimer;
 class TCodeEditor;
 class TDbgForm;
 class TLiveFeed;
+class TTickTimer;
 
 // Gathers the repaints the debugger asks for while it is open, so that they reach the window
 // system together when it closes instead of one synchronous round trip each.
@@ -42,13 +42,13 @@ private:
 
 class TTimerService : public IDbgTimer {
 public:
-  explicit TTimerService(QTimer *Timer) : Timer(Timer) {}
+  explicit TTimerService(TTickTimer *Timer) : Timer(Timer) {}
   bool Enabled() const override;
   void SetEnabled(bool Enabled) override;
   void SetInterval(int Ms) override;
 
 private:
-  QTimer *Timer;
+  TTickTimer *Timer;
 };
 
 class TSpeedService : public IDbgSpeed {

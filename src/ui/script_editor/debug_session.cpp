@@ -4,11 +4,11 @@
 #include "ui/script_editor/live_feed.h"
 #include "ui/widgets/code_editor.h"
 
-#include <QTimer>
+#include "ui/widgets/tick_timer.h"
 
-static QTimer *MakeRunTimer(QObject *Parent) {
-  auto *Timer = new QTimer(Parent);
-  Timer->setTimerType(Qt::PreciseTimer);
+// Ticks due at whole intervals from the start: a run at 1 ms makes 1000 ticks a second.
+static TTickTimer *MakeRunTimer(QObject *Parent) {
+  auto *Timer = new TTickTimer(Parent);
   Timer->setInterval(1);
   return Timer;
 }
@@ -20,7 +20,7 @@ static QColor ToQColor(TColor C) {
 TDebugSession::TDebugSession(TCodeEditor *Editor, QSlider *Speed)
     : RunTimer(MakeRunTimer(this)), Editor(Editor), EditorService(Editor, TickRepaints),
       TimerService(RunTimer), SpeedService(Speed) {
-  connect(RunTimer, &QTimer::timeout, this, &TDebugSession::RunTimerTick);
+  connect(RunTimer, &TTickTimer::timeout, this, &TDebugSession::RunTimerTick);
   Dbg.BindServices(&EditorService, &TimerService, &SpeedService);
   Editor->SetLineColors([this](int Line, QColor &FG, QColor &BG) {
     bool Special = false;

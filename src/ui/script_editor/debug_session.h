@@ -6,12 +6,12 @@
 #include "debugger/debugger.h"
 #include "liveout/output.h"
 #include "ui/script_editor/dbg_services.h"
+#include "ui/widgets/tick_timer.h"
 
 #include <QObject>
 #include <memory>
 
 class QSlider;
-class QTimer;
 class TCodeEditor;
 class TDbgForm;
 class TLiveFeed;
@@ -36,7 +36,7 @@ public:
   // The run timer's tick: the debugger's tick, whose repaints reach the screen together at its end.
   void RunTimerTick();
 
-  QTimer *RunTimer;
+  TTickTimer *RunTimer;
 
 private:
   TScriptDebugger Dbg;

@@ -2,22 +2,43 @@
 
 #include "engine/grammar.h"
 #include "ui/widgets/byte_text.h"
+#include "ui/widgets/code_editor.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
-#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-TScriptHighlighter::TScriptHighlighter(QPlainTextEdit *Editor)
-    : QSyntaxHighlighter(Editor), Editor(Editor) {
+// The state of a line in its block's user state. A line is coloured when it is first painted,
+// so a big text costs no more than the lines a user has seen; a line never coloured has no
+// layout of its own made for it.
+enum : int {
+  cUntouched = -1, // no formats
+  cStale = 0,      // formats from an older text or palette
+  cPlain = 1,      // coloured: no formats needed
+  cFormatted = 2,  // coloured
+};
+
+TScriptHighlighter::TScriptHighlighter(TCodeEditor *Editor) : QObject(Editor), Editor(Editor) {
   TakePalette();
   Editor->installEventFilter(this);
-  setDocument(Editor->document());
+  Editor->viewport()->installEventFilter(this);
+  connect(Editor->document(), &QTextDocument::contentsChange, this,
+          &TScriptHighlighter::TextChanged);
 }
 
 void TScriptHighlighter::SetEnabled(bool On) {
-  if (On != Enabled()) setDocument(On ? Editor->document() : nullptr);
+  if (On == Active) return;
+  Active = On;
+  if (On)
+    MarkStale(Editor->document()->begin(), QTextBlock());
+  else
+    ClearAll();
+  Editor->viewport()->update();
 }
 
 namespace {
@@ -67,14 +88,71 @@ void TScriptHighlighter::TakePalette() {
 bool TScriptHighlighter::eventFilter(QObject *Watched, QEvent *E) {
   if (Watched == Editor && E->type() == QEvent::PaletteChange) {
     TakePalette();
-    if (Enabled()) rehighlight();
+    if (Active) MarkStale(Editor->document()->begin(), QTextBlock());
+    Editor->viewport()->update();
+  } else if (Watched == Editor->viewport() && E->type() == QEvent::Paint && Active) {
+    Editor->ForEachVisibleBlock(Editor->viewport()->height(), [this](const QTextBlock &B, auto &) {
+      if (B.userState() != cPlain && B.userState() != cFormatted) Colour(B);
+    });
   }
-  return QSyntaxHighlighter::eventFilter(Watched, E);
+  return QObject::eventFilter(Watched, E);
+}
+
+void TScriptHighlighter::ColourAll() {
+  if (!Active) return;
+  for (QTextBlock B = Editor->document()->begin(); B.isValid(); B = B.next())
+    if (B.userState() != cPlain && B.userState() != cFormatted) Colour(B);
+  Editor->viewport()->update();
+}
+
+// New formats are a change the document keeps until its layout is told: left pending, it
+// would join the next edit and make the layout take every line between the two. The layout
+// takes it at once, its update of the whole view held back: the line is being painted, or
+// the caller updates the view.
+void TScriptHighlighter::Colour(QTextBlock B) {
+  const QList<QTextLayout::FormatRange> Ranges = RangesOf(B.text());
+  const bool Had = B.userState() == cStale || B.userState() == cFormatted;
+  B.setUserState(Ranges.empty() ? cPlain : cFormatted);
+  if (Ranges.empty() && !Had) return;
+  if (B.layout()->formats() == Ranges) return;
+  B.layout()->setFormats(Ranges);
+  const QSignalBlocker Quiet(Editor->document()->documentLayout());
+  Editor->document()->markContentsDirty(B.position(), B.length());
+}
+
+void TScriptHighlighter::MarkStale(QTextBlock From, const QTextBlock &To) {
+  for (QTextBlock B = From; B.isValid(); B = B.next()) {
+    if (B.userState() == cFormatted) B.setUserState(cStale);
+    if (B.userState() == cPlain) B.setUserState(cUntouched);
+    if (B == To) break;
+  }
+}
+
+void TScriptHighlighter::ClearAll() {
+  bool Cleared = false;
+  for (QTextBlock B = Editor->document()->begin(); B.isValid(); B = B.next()) {
+    if (B.userState() == cStale || B.userState() == cFormatted) {
+      B.layout()->setFormats({});
+      Cleared = true;
+    }
+    B.setUserState(cUntouched);
+  }
+  if (Cleared) Editor->document()->markContentsDirty(0, Editor->document()->characterCount());
+}
+
+// Edited lines are coloured again when they are painted, which the edit asks for. Formats
+// set here, before the document's layout has taken the edit, would widen the edit it takes
+// to the lines below and repaint the whole view.
+void TScriptHighlighter::TextChanged(int Pos, int, int Added) {
+  if (!Active) return;
+  QTextDocument &Doc = *Editor->document();
+  QTextBlock Last = Doc.findBlock(Pos + Added);
+  MarkStale(Doc.findBlock(Pos), Last.isValid() ? Last : Doc.lastBlock());
 }
 
 // Spans are in bytes of the line; the block's text holds one or two UTF-16 units for each
 // character and one unit for each byte that is not UTF-8. Plain ASCII maps one to one.
-void TScriptHighlighter::highlightBlock(const QString &Text) {
+QList<QTextLayout::FormatRange> TScriptHighlighter::RangesOf(const QString &Text) const {
   std::string Bytes(size_t(Text.size()), '\0');
   bool Ascii = true;
   for (qsizetype I = 0; I < Text.size() && Ascii; I++) {
@@ -100,8 +178,10 @@ void TScriptHighlighter::highlightBlock(const QString &Text) {
     }
   }
   auto Unit = [&](int At) { return Ascii ? At : UnitAt[size_t(At)]; };
+  QList<QTextLayout::FormatRange> Ranges;
   for (const TSpan &S : ClassifyLine(Bytes)) {
     const int From = Unit(S.Start);
-    setFormat(From, Unit(S.Start + S.Length) - From, Formats[size_t(S.Kind)]);
+    Ranges.push_back({From, Unit(S.Start + S.Length) - From, Formats[size_t(S.Kind)]});
   }
+  return Ranges;
 }

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -47,7 +49,18 @@ static TKeyHit KeyCommand(const QKeyEvent &E) {
 class TBlockData : public QTextBlockUserData {
 public:
   TLineChange Change = TLineChange::None;
+  // The bytes of a cut line after those shown.
+  std::string Rest;
 };
+
+static std::string RestOf(const QTextBlock &B) {
+  const auto *D = static_cast<const TBlockData *>(B.userData());
+  return D ? D->Rest : std::string();
+}
+
+static std::string BytesOf(const QTextBlock &B) {
+  return TextToBytes(B.text()) + RestOf(B);
+}
 
 static TLineChange ChangeOf(const QTextBlock &B) {
   const auto *D = static_cast<const TBlockData *>(B.userData());
@@ -75,7 +88,13 @@ static bool HasNonBlank(QTextBlock From, const QTextBlock &To) {
 }
 
 TCodeEditor::TCodeEditor(QWidget *Parent)
-    : QPlainTextEdit(Parent), Gutter(new TEditorGutter(*this)) {
+    : QPlainTextEdit(Parent), Gutter(new TEditorGutter(*this)), CutNote(new QLabel(this)) {
+  CutNote->setWordWrap(true);
+  CutNote->setMargin(3);
+  CutNote->setAutoFillBackground(true);
+  CutNote->setBackgroundRole(QPalette::ToolTipBase);
+  CutNote->setForegroundRole(QPalette::ToolTipText);
+  CutNote->hide();
   QFont F(QStringLiteral("Courier New"));
   F.setStyleHint(QFont::TypeWriter);
   F.setFixedPitch(true);
@@ -84,6 +103,8 @@ TCodeEditor::TCodeEditor(QWidget *Parent)
   setFont(F);
   setTabStopDistance(3 * QFontMetricsF(F).horizontalAdvance(QLatin1Char(' ')));
   setLineWrapMode(NoWrap);
+  // First: the handlers after it and the layout's own updates see the blocks of the new text.
+  connect(document(), &QTextDocument::contentsChange, this, [this] { VisibleFor = {}; });
   connect(document(), &QTextDocument::contentsChange, this, &TCodeEditor::TextChanged);
   connect(this, &QPlainTextEdit::blockCountChanged, this, &TCodeEditor::PlaceGutter);
   connect(this, &QPlainTextEdit::updateRequest, Gutter, &TEditorGutter::FollowView);
@@ -97,17 +118,37 @@ TCodeEditor::TCodeEditor(QWidget *Parent)
 
 void TCodeEditor::SetLines(const std::vector<std::string> &Lines) {
   QString Text;
+  std::vector<std::pair<int, size_t>> Cut; // line, bytes
   for (size_t I = 0; I < Lines.size(); ++I) {
     if (I) Text += QLatin1Char('\n');
-    Text += BytesToText(Lines[I]);
+    const std::string_view Line = Lines[I];
+    if (Line.size() > cLongLine) Cut.push_back({int(I), Line.size()});
+    Text += BytesToText(Line.substr(0, cLongLine));
   }
+  // A new text has no change marks: none is made for each of its lines on the way.
+  Replacing = true;
   setPlainText(Text);
+  Replacing = false;
   for (QTextBlock B = document()->begin(); B.isValid(); B = B.next())
-    SetChange(B, TLineChange::None);
+    if (auto *D = static_cast<TBlockData *>(B.userData())) *D = {};
+  for (const auto &[Line, Bytes] : Cut) {
+    auto *D = new TBlockData;
+    D->Rest = Lines[size_t(Line)].substr(cLongLine);
+    document()->findBlockByNumber(Line).setUserData(D);
+  }
   NoLines = Lines.empty();
   Bookmarks = {};
   Breakpoints.clear();
   document()->setModified(false);
+  CountCutLines();
+  if (!Cut.empty()) {
+    const QLocale L;
+    CutNote->setText(
+        tr("Line %1 is %2 bytes long: it is shown cut after %3 bytes, and the editor is read-only "
+           "so that every byte of it is kept on save.")
+            .arg(Cut[0].first + 1)
+            .arg(L.toString(qulonglong(Cut[0].second)), L.toString(qulonglong(cLongLine))));
+  }
   Gutter->update();
 }
 
@@ -116,7 +157,7 @@ std::vector<std::string> TCodeEditor::Lines() const {
   if (NoLines) return Out;
   Out.reserve(size_t(document()->blockCount()));
   for (QTextBlock B = document()->begin(); B.isValid(); B = B.next())
-    Out.push_back(TextToBytes(B.text()));
+    Out.push_back(BytesOf(B));
   return Out;
 }
 
@@ -126,7 +167,7 @@ int TCodeEditor::LineCount() const {
 
 std::string TCodeEditor::LineBytes(int Index) const {
   if (Index < 0 || Index >= LineCount()) return {};
-  return TextToBytes(document()->findBlockByNumber(Index).text());
+  return BytesOf(document()->findBlockByNumber(Index));
 }
 
 bool TCodeEditor::Modified() const {
@@ -145,6 +186,10 @@ void TCodeEditor::MarkSaved() {
 
 TLineChange TCodeEditor::LineChange(int Index) const {
   return ChangeOf(document()->findBlockByNumber(Index));
+}
+
+TLineChange TCodeEditor::LineChangeOf(const QTextBlock &B) const {
+  return ChangeOf(B);
 }
 
 int TCodeEditor::CaretRow() const {
@@ -166,6 +211,7 @@ void TCodeEditor::InvalidateView() {
 }
 
 void TCodeEditor::InsertAtCaret(const QString &Text) {
+  if (HasCutLines()) return;
   QTextCursor C = textCursor();
   C.clearSelection();
   C.insertText(Text);
@@ -229,6 +275,7 @@ void TCodeEditor::ToggleBreakpoint(int Line) {
 }
 
 bool TCodeEditor::IsBreakpoint(int Line) const {
+  if (Breakpoints.empty()) return false;
   const QTextBlock B = document()->findBlockByNumber(Line - 1);
   return B.isValid() && std::any_of(Breakpoints.begin(), Breakpoints.end(),
                                     [&](const TBreakpoint &P) { return P.Start == B.position(); });
@@ -275,13 +322,37 @@ int TCodeEditor::BookmarkLine(int N) const {
   return Bookmarks[N].blockNumber() + 1;
 }
 
+TCodeEditor::TViewKey TCodeEditor::ViewKey() const {
+  return {firstVisibleBlock().blockNumber(), contentOffset(), viewport()->height()};
+}
+
+const std::vector<TCodeEditor::TVisibleLine> &TCodeEditor::Visible() const {
+  const TViewKey Key = ViewKey();
+  if (Key == VisibleFor) return VisibleLines;
+  VisibleLines.clear();
+  for (QTextBlock B = firstVisibleBlock(); B.isValid(); B = B.next()) {
+    const QRectF R = blockBoundingGeometry(B).translated(Key.Offset);
+    if (R.top() > Key.Height) break;
+    if (B.isVisible()) VisibleLines.push_back({B, R});
+  }
+  VisibleFor = Key;
+  return VisibleLines;
+}
+
 void TCodeEditor::ForEachVisibleBlock(
     int Bottom, const std::function<void(const QTextBlock &, const QRectF &)> &Fn) const {
-  const QPointF Offset = contentOffset();
-  for (QTextBlock B = firstVisibleBlock(); B.isValid(); B = B.next()) {
-    const QRectF R = blockBoundingGeometry(B).translated(Offset);
-    if (R.top() > Bottom) break;
-    if (B.isVisible()) Fn(B, R);
+  if (Bottom > viewport()->height()) {
+    const QPointF Offset = contentOffset();
+    for (QTextBlock B = firstVisibleBlock(); B.isValid(); B = B.next()) {
+      const QRectF R = blockBoundingGeometry(B).translated(Offset);
+      if (R.top() > Bottom) break;
+      if (B.isVisible()) Fn(B, R);
+    }
+    return;
+  }
+  for (const TVisibleLine &L : Visible()) {
+    if (L.Rect.top() > Bottom) break;
+    Fn(L.Block, L.Rect);
   }
 }
 
@@ -314,25 +385,48 @@ void TCodeEditor::InsertLine() {
 }
 
 void TCodeEditor::paintEvent(QPaintEvent *E) {
-  if (!LineColors) {
+  const bool OwnSelection = !hasFocus() && textCursor().hasSelection();
+  if (!LineColors && !OwnSelection) {
     QPlainTextEdit::paintEvent(E);
     return;
   }
-  const std::vector<TColoredLine> Colored = ColoredLinesIn(E->region());
-  PaintPlainLines(E->region(), Colored);
-  PaintLineColors(Colored);
+  QRegion Cut;
+  const std::vector<TColoredLine> Colored =
+      LineColors ? ColoredLinesIn(E->region(), Cut) : std::vector<TColoredLine>();
+  const std::vector<TVisibleLine> Selected =
+      OwnSelection ? SelectedLinesIn(E->region(), Colored) : std::vector<TVisibleLine>();
+  std::vector<QRectF> Own;
+  for (const TColoredLine &L : Colored)
+    Own.push_back(L.Rect);
+  for (const TVisibleLine &L : Selected)
+    Own.push_back(L.Rect);
+  std::sort(Own.begin(), Own.end(),
+            [](const QRectF &A, const QRectF &B) { return A.top() < B.top(); });
+  PaintPlainLines(E->region(), Own);
+  if (LineColors) PaintLineColors(Colored);
+  PaintUnfocusedSelection(Selected);
   // A piece of a coloured line left by a paint that came some other way is mended next cycle.
-  const QRegion Cut = CutColoredLines(E->region());
-  NoteShownColors(E->region());
   if (!Cut.isEmpty()) viewport()->update(Cut);
 }
 
-std::vector<TCodeEditor::TColoredLine> TCodeEditor::ColoredLinesIn(const QRegion &Area) const {
+// One walk over the lines in view: the coloured lines Area touches; in Cut the coloured lines,
+// or those shown coloured before, that it cuts; and the colours of each line it paints whole.
+std::vector<TCodeEditor::TColoredLine> TCodeEditor::ColoredLinesIn(const QRegion &Area,
+                                                                   QRegion &Cut) {
   std::vector<TColoredLine> Colored;
   ForEachVisibleBlock(Area.boundingRect().bottom(), [&](const QTextBlock &B, const QRectF &R) {
+    const QRect Line = LineRect(R);
+    if (!Area.intersects(Line)) return;
+    const int N = B.blockNumber() + 1;
     TColoredLine L{B, R, {}, {}};
-    if (Area.intersects(LineRect(R)) && LineColors(B.blockNumber() + 1, L.FG, L.BG))
-      Colored.push_back(L);
+    const bool Special = LineColors(N, L.FG, L.BG);
+    if (Special) Colored.push_back(L);
+    if (!(QRegion(Line) - Area).isEmpty()) {
+      if (Special || ShownAt(N)) Cut += Line;
+      return;
+    }
+    std::erase_if(Shown, [N](const TShownColors &S) { return S.Line == N; });
+    if (Special) Shown.push_back({N, L.FG, L.BG});
   });
   return Colored;
 }
@@ -343,9 +437,9 @@ QRect TCodeEditor::FillRect(const QRectF &Block) const {
   return {0, Top, viewport()->width(), qRound(Block.bottom()) - Top};
 }
 
-// The text control paints Area one stretch between coloured lines at a time, so it never draws
-// a line that its own colours cover next.
-void TCodeEditor::PaintPlainLines(const QRegion &Area, const std::vector<TColoredLine> &Colored) {
+// The text control paints Area one stretch between the lines the editor paints itself at a
+// time, so it never draws a line that is drawn again over it.
+void TCodeEditor::PaintPlainLines(const QRegion &Area, const std::vector<QRectF> &Own) {
   const QRect Bounds = Area.boundingRect();
   int Top = Bounds.top();
   auto Paint = [&](int End) {
@@ -354,8 +448,8 @@ void TCodeEditor::PaintPlainLines(const QRegion &Area, const std::vector<TColore
     QPaintEvent E(Stretch);
     QPlainTextEdit::paintEvent(&E);
   };
-  for (const TColoredLine &L : Colored) {
-    const QRect Fill = FillRect(L.Rect);
+  for (const QRectF &L : Own) {
+    const QRect Fill = FillRect(L);
     Paint(Fill.top());
     Top = std::max(Top, Fill.top() + Fill.height());
   }
@@ -394,35 +488,18 @@ QRect TCodeEditor::LineRect(const QRectF &Block) const {
   return QRectF(0, Block.top(), viewport()->width(), Block.height()).toAlignedRect();
 }
 
-// The whole lines that Area cuts and that show, or are due to show, special colours.
-QRegion TCodeEditor::CutColoredLines(const QRegion &Area) const {
-  QRegion Cut;
-  ForEachVisibleBlock(Area.boundingRect().bottom(), [&](const QTextBlock &B, const QRectF &R) {
-    const QRect Line = LineRect(R);
-    if (!Area.intersects(Line) || (QRegion(Line) - Area).isEmpty()) return;
-    QColor FG, BG;
-    if (ShownAt(B.blockNumber() + 1) || LineColors(B.blockNumber() + 1, FG, BG)) Cut += Line;
-  });
-  return Cut;
-}
-
 // The text control's own updates (caret, selection, a click) grow to the whole coloured lines
 // they touch before the paint, so no piece of such a line is painted alone.
 void TCodeEditor::KeepColoredLinesWhole(const QRect &Area, int Dy) {
   if (!LineColors || Dy) return;
-  const QRegion Cut = CutColoredLines(Area);
-  if (!Cut.isEmpty()) viewport()->update(Cut);
-}
-
-void TCodeEditor::NoteShownColors(const QRegion &Area) {
-  ForEachVisibleBlock(Area.boundingRect().bottom(), [&](const QTextBlock &B, const QRectF &R) {
+  QRegion Cut;
+  ForEachVisibleBlock(Area.bottom(), [&](const QTextBlock &B, const QRectF &R) {
     const QRect Line = LineRect(R);
-    if (!(QRegion(Line) - Area).isEmpty()) return;
-    const int N = B.blockNumber() + 1;
-    std::erase_if(Shown, [N](const TShownColors &S) { return S.Line == N; });
+    if (!Area.intersects(Line) || Area.contains(Line)) return;
     QColor FG, BG;
-    if (LineColors(N, FG, BG)) Shown.push_back({N, FG, BG});
+    if (ShownAt(B.blockNumber() + 1) || LineColors(B.blockNumber() + 1, FG, BG)) Cut += Line;
   });
+  if (!Cut.isEmpty()) viewport()->update(Cut);
 }
 
 void TCodeEditor::UpdateChangedColors() {
@@ -444,9 +521,28 @@ void TCodeEditor::resizeEvent(QResizeEvent *E) {
 
 void TCodeEditor::changeEvent(QEvent *E) {
   QPlainTextEdit::changeEvent(E);
+  if (E->type() != QEvent::ReadOnlyChange) return;
+  if (!HoldingReadOnly) OwnerReadOnly = isReadOnly();
+  if (HasCutLines() && !isReadOnly()) return HoldReadOnly(true);
   // A read-only editor keeps a caret that the keys can move, so a line can still be picked.
-  if (E->type() == QEvent::ReadOnlyChange && isReadOnly())
-    setTextInteractionFlags(textInteractionFlags() | Qt::TextSelectableByKeyboard);
+  if (isReadOnly()) setTextInteractionFlags(textInteractionFlags() | Qt::TextSelectableByKeyboard);
+}
+
+void TCodeEditor::HoldReadOnly(bool ReadOnly) {
+  HoldingReadOnly = true;
+  setReadOnly(ReadOnly);
+  HoldingReadOnly = false;
+}
+
+void TCodeEditor::CountCutLines() {
+  const int Was = CutLines;
+  CutLines = 0;
+  for (QTextBlock B = document()->begin(); B.isValid(); B = B.next())
+    if (!RestOf(B).empty()) ++CutLines;
+  if ((CutLines > 0) == (Was > 0)) return;
+  HoldReadOnly(CutLines > 0 || OwnerReadOnly);
+  CutNote->setVisible(CutLines > 0);
+  PlaceGutter();
 }
 
 void TCodeEditor::KeepCaretInView() {
@@ -460,9 +556,11 @@ void TCodeEditor::KeepCaretInView() {
 
 void TCodeEditor::PlaceGutter() {
   const int Width = Gutter->PreferredWidth();
-  setViewportMargins(Width, 0, 0, 0);
   const QRect R = contentsRect();
-  Gutter->setGeometry(R.left(), R.top(), Width, R.height());
+  const int Note = CutNote->isHidden() ? 0 : CutNote->heightForWidth(R.width());
+  setViewportMargins(Width, Note, 0, 0);
+  Gutter->setGeometry(R.left(), R.top() + Note, Width, R.height() - Note);
+  CutNote->setGeometry(R.left(), R.top(), R.width(), Note);
 }
 
 void TCodeEditor::TextChanged(int Pos, int Removed, int Added) {
@@ -470,11 +568,14 @@ void TCodeEditor::TextChanged(int Pos, int Removed, int Added) {
   MoveBreakpoints(Pos, Removed, Added);
   const QTextBlock First = document()->findBlock(Pos);
   const QTextBlock Last = document()->findBlock(Pos + Added);
-  for (QTextBlock B = First; B.isValid(); B = B.next()) {
+  for (QTextBlock B = First; B.isValid() && !Replacing; B = B.next()) {
     SetChange(B, TLineChange::Unsaved);
+    // Only an edit made in code reaches a cut line, and it replaces the line.
+    if (auto *D = static_cast<TBlockData *>(B.userData())) D->Rest.clear();
     if (B == Last) break;
   }
   UpdateBlank(First, Last, Removed > 0);
+  if (CutLines) CountCutLines();
 }
 
 void TCodeEditor::UpdateBlank(const QTextBlock &First, const QTextBlock &Last, bool Removed) {

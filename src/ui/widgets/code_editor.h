@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class QLabel;
 class TEditorGutter;
 
 enum class TLineChange { None, Unsaved, Saved };
@@ -25,19 +26,28 @@ public:
 
   explicit TCodeEditor(QWidget *Parent = nullptr);
 
+  // Lines longer than this many bytes are shown cut after them: laying out a line costs its
+  // whole length at every paint and caret blink, and no script line comes near it.
+  static constexpr size_t cLongLine = 4096;
+
   // Replaces the text; clears the modified flag, the undo history, the change marks and the
   // bookmarks. No lines at all stays distinct from one empty line until the text is edited.
+  // Long lines are shown cut and keep all their bytes; while the text holds one, the editor
+  // is read-only and says so, so nothing can be typed into a line whose end is not shown.
   void SetLines(const std::vector<std::string> &Lines);
   std::vector<std::string> Lines() const;
   int LineCount() const;
-  // Bytes of the 0-based line Index; empty outside the text.
+  // Bytes of the 0-based line Index, all of them for a cut line; empty outside the text.
   std::string LineBytes(int Index) const;
+  // True while a line is shown cut.
+  bool HasCutLines() const { return CutLines > 0; }
 
   bool Modified() const;
   void SetModified(bool M);
   // Changed lines keep their mark but show it as saved.
   void MarkSaved();
   TLineChange LineChange(int Index) const;
+  TLineChange LineChangeOf(const QTextBlock &B) const;
 
   int CaretRow() const;
   // Puts the caret at the start of Row, clamped to 1..LineCount, and brings it into view.
@@ -74,7 +84,8 @@ public:
   // 1-based lines with a breakpoint, in order.
   std::vector<int> BreakpointLines() const;
 
-  // Calls Fn for each block the viewport shows down to Bottom, with its rectangle there.
+  // Calls Fn for each block the viewport shows down to Bottom, with its rectangle there. The
+  // blocks in view are kept until the text, the view's place or its size changes.
   void ForEachVisibleBlock(int Bottom,
                            const std::function<void(const QTextBlock &, const QRectF &)> &Fn) const;
 
@@ -102,6 +113,12 @@ protected:
 
 private:
   TEditorGutter *Gutter;
+  QLabel *CutNote;
+  int CutLines = 0;
+  // The read-only state the editor's owner last set; cut lines hold it read-only beside that.
+  bool OwnerReadOnly = false;
+  bool HoldingReadOnly = false;
+  bool Replacing = false;
   TLineColors LineColors;
   // The special colours each line was last painted whole in; a line not listed was plain.
   struct TShownColors {
@@ -116,6 +133,19 @@ private:
     QColor FG, BG;
   };
   TPlainRuns PlainRuns;
+  // The blocks in view and where they stand, for the view they were found in.
+  struct TVisibleLine {
+    QTextBlock Block;
+    QRectF Rect;
+  };
+  struct TViewKey {
+    int FirstBlock = -1;
+    QPointF Offset;
+    int Height = -1;
+    friend bool operator==(const TViewKey &, const TViewKey &) = default;
+  };
+  mutable std::vector<TVisibleLine> VisibleLines;
+  mutable TViewKey VisibleFor;
   std::array<QTextCursor, cBookmarks> Bookmarks;
   // The lines with a breakpoint, in order: where each starts and where its line break stands.
   struct TBreakpoint {
@@ -133,17 +163,22 @@ private:
   void MoveBreakpoints(int Pos, int Removed, int Added);
   void UpdateBlank(const QTextBlock &First, const QTextBlock &Last, bool Removed);
   void InsertLine();
-  std::vector<TColoredLine> ColoredLinesIn(const QRegion &Area) const;
+  TViewKey ViewKey() const;
+  const std::vector<TVisibleLine> &Visible() const;
+  std::vector<TColoredLine> ColoredLinesIn(const QRegion &Area, QRegion &Cut);
   QRect FillRect(const QRectF &Block) const;
-  void PaintPlainLines(const QRegion &Area, const std::vector<TColoredLine> &Colored);
+  std::vector<TVisibleLine> SelectedLinesIn(const QRegion &Area,
+                                            const std::vector<TColoredLine> &Colored) const;
+  void PaintPlainLines(const QRegion &Area, const std::vector<QRectF> &Own);
+  void PaintUnfocusedSelection(const std::vector<TVisibleLine> &Lines);
   void PaintLineColors(const std::vector<TColoredLine> &Colored);
   const TShownColors *ShownAt(int Line) const;
   QRect LineRect(const QRectF &Block) const;
-  QRegion CutColoredLines(const QRegion &Area) const;
   void KeepColoredLinesWhole(const QRect &Area, int Dy);
-  void NoteShownColors(const QRegion &Area);
   void KeepCaretInView();
   void PlaceGutter();
+  void CountCutLines();
+  void HoldReadOnly(bool ReadOnly);
   void FlagsFollowEdit(int Pos, int Removed, int Added);
   void ShowFlags();
   void UpdateCaretFlag(bool Force);

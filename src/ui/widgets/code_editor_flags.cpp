@@ -42,6 +42,7 @@ void TCodeEditor::FlagsFollowEdit(int Pos, int, int Added) {
 // Extra selections are only made for the lines in view: the editor looks through all of them
 // for every line it paints.
 void TCodeEditor::ShowFlags() {
+  if (TextFlags.Count() == 0 && ShownFlags.empty()) return;
   int First = -1, Last = -1;
   ForEachVisibleBlock(viewport()->height(), [&](const QTextBlock &B, const QRectF &) {
     if (First < 0) First = B.blockNumber();

@@ -9,7 +9,10 @@
 #include <QTextLayout>
 #include <array>
 
-TEditorGutter::TEditorGutter(TCodeEditor &Editor) : QWidget(&Editor), Editor(Editor) {}
+// It paints every pixel it covers, so an update of it need not paint the windows below it.
+TEditorGutter::TEditorGutter(TCodeEditor &Editor) : QWidget(&Editor), Editor(Editor) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 static int DigitCount(int N) {
   int Digits = 1;
@@ -89,7 +92,7 @@ void TEditorGutter::paintEvent(QPaintEvent *E) {
     P.drawText(
         QPointF(BarX - 1 - fontMetrics().horizontalAdvance(Number), Text.top() + First.ascent()),
         Number);
-    const TLineChange Change = Editor.LineChange(Line - 1);
+    const TLineChange Change = Editor.LineChangeOf(B);
     if (Change != TLineChange::None)
       P.fillRect(QRectF(BarX, Text.top(), cBarWidth, Text.height()),
                  Change == TLineChange::Unsaved ? cUnsavedColor : cSavedColor);

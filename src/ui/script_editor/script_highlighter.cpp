@@ -85,12 +85,14 @@ void TScriptHighlighter::TakePalette() {
     Formats[I].setForeground(Colours[I]);
 }
 
+// The event's type is tested before the viewport is asked for: while the editor is torn down
+// its viewport still sends events, and the editor is no scroll area any more.
 bool TScriptHighlighter::eventFilter(QObject *Watched, QEvent *E) {
   if (Watched == Editor && E->type() == QEvent::PaletteChange) {
     TakePalette();
     if (Active) MarkStale(Editor->document()->begin(), QTextBlock());
     Editor->viewport()->update();
-  } else if (Watched == Editor->viewport() && E->type() == QEvent::Paint && Active) {
+  } else if (E->type() == QEvent::Paint && Active && Watched == Editor->viewport()) {
     Editor->ForEachVisibleBlock(Editor->viewport()->height(), [this](const QTextBlock &B, auto &) {
       if (B.userState() != cPlain && B.userState() != cFormatted) Colour(B);
     });

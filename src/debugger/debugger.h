@@ -63,7 +63,7 @@ public:
   TFrame Leds{};
   // The timer steps back instead of forward.
   bool RunBack = false;
-  // Off only in the timing programs, to measure what recording costs.
+  // Off where nothing steps back or travels: zscript run and render, and the timing programs.
   bool RecordHistory = true;
 
   void ActStepBackExecute();

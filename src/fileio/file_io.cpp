@@ -118,6 +118,11 @@ std::string SaveCopyPath(const std::string &Path) {
   return TempPrefix(Path).erase(TempPrefix(Path).size() - 1) + cCopySuffix;
 }
 
+bool FileExists(const std::string &Path) {
+  fsys::TInfo I;
+  return fsys::Info(Path, I) == 0;
+}
+
 std::optional<std::string> LeftoverSaveCopy(const std::string &Path) {
   std::string Target = Path;
   if (fsys::FollowLinks(Target)) return std::nullopt;

@@ -33,6 +33,9 @@ std::string FileErrorMessage(const TFileError &Error, const std::string &Path);
 // failing read() is a Read fault.
 TFileResult ReadFileBytes(const std::string &Path, std::string &Bytes);
 
+// True when something is at Path (a UTF-8 path on every system).
+bool FileExists(const std::string &Path);
+
 // Writes the file a path names. A symbolic link is followed and its target
 // written. The file is replaced through a temporary file beside it when the
 // replacement can keep its owner, group and mode and the file has no other

@@ -10,9 +10,7 @@ TBackActions::TBackActions(TActionList *Actions, TScriptDebugger &Debugger, TCod
     : QObject(Actions), Debugger(Debugger) {
   auto Make = [Actions](const QString &Caption, const char *Hint, QKeySequence Key, int Image,
                         std::function<void()> Handler) {
-    auto *Action = new TAction(Actions, "Debug", Caption, Hint, Key, Image);
-    Action->SetHandler(std::move(Handler));
-    return Action;
+    return MakeAction(Actions, "Debug", Caption, Hint, Key, Image, std::move(Handler));
   };
   TScriptDebugger *D = &Debugger;
   ActStepBack = Make("Step back", "Return to the state before the last step",

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
-#include <QTimer>
 
 TLiveOutputControl::TLiveOutputControl(TActionList *Actions, QMenu *Debug, QStatusBar *Bar,
                                        TDebugSession &Session, TSettingsFile &Settings,

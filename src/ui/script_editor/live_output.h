@@ -10,7 +10,6 @@
 class QLabel;
 class QMenu;
 class QStatusBar;
-class QTimer;
 class QWidget;
 class TAction;
 class TActionList;

@@ -3,8 +3,6 @@
 #include "fileio/file_io.h"
 #include "ui/widgets/byte_text.h"
 
-#include <filesystem>
-
 static QString Message(const TFileError &Error, const QString &Path) {
   return QString::fromStdString(FileErrorMessage(Error, Path.toStdString()));
 }
@@ -14,8 +12,7 @@ std::string ScriptPathBytes(const QString &Path) {
 }
 
 bool ScriptFileExists(const QString &Path) {
-  std::error_code Error;
-  return std::filesystem::exists(std::filesystem::path(ScriptPathBytes(Path)), Error);
+  return FileExists(ScriptPathBytes(Path));
 }
 
 std::optional<QString> ReadScriptFile(const QString &Path, TScriptLines &Lines) {

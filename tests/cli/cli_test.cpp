@@ -293,9 +293,8 @@ TEST_F(CliTest, ProblemsAreOneLineOnStderrAndExitTwo) {
        "zscript: --output e131://127.0.0.1/1 is given twice\n"},
       {"run --output e131://127.0.0.1/1 --output E131://127.0.0.1:5568/1 " + S,
        "zscript: --output E131://127.0.0.1:5568/1 is the same target as e131://127.0.0.1/1\n"},
-      {"run --output ddp://no-such-host.invalid " + S,
-       "zscript: ddp://no-such-host.invalid: cannot resolve 'no-such-host.invalid': no such "
-       "name\n"},
+      {"run --output 'e131:///1?interface=nosuch0' " + S,
+       "zscript: e131:///1?interface=nosuch0: no network interface 'nosuch0' on this machine\n"},
   };
   for (const auto &C : Cases) {
     SCOPED_TRACE(C.Args);

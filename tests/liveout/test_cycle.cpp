@@ -113,11 +113,10 @@ TEST(FeedCycle, TheStripFollowsTheLedRowThroughTheSession) {
 TEST(FeedCycle, ATargetThatCannotOpenSendsNothingAndIsTriedAgain) {
   TFeedCycle Cycle({"cycle test", {}});
   TTarget T;
-  T.Protocol = TProtocol::Ddp;
-  T.Host = "strip.invalid";
+  T.Interface = "nosuch0"; // multicast by an interface the machine does not have
   std::string Error;
   EXPECT_FALSE(Cycle.Switch(T, Error));
-  EXPECT_EQ(Error, "cannot resolve 'strip.invalid': no such name");
+  EXPECT_EQ(Error, "no network interface 'nosuch0' on this machine");
   EXPECT_FALSE(Cycle.On());
   Error.clear();
   EXPECT_FALSE(Cycle.Switch(T, Error)) << "the same target is tried again";

@@ -197,14 +197,12 @@ TEST_F(LiveOutputTest, ATargetThatCannotOpenStopsTheStartAndIsNamed) {
   std::string Error;
   size_t Failed = 9;
   EXPECT_FALSE(Live.Start(
-      {Target("ddp://127.0.0.1:" + std::to_string(R.Port)), Target("ddp://no-such-host.invalid")},
+      {Target("ddp://127.0.0.1:" + std::to_string(R.Port)), Target("e131:///1?interface=nosuch0")},
       Error, &Failed));
-  EXPECT_EQ(Error, "cannot resolve 'no-such-host.invalid': no such name");
+  EXPECT_EQ(Error, "no network interface 'nosuch0' on this machine");
   EXPECT_EQ(Failed, 1u);
   EXPECT_FALSE(Live.On()) << "none is kept";
-  EXPECT_FALSE(Live.Start({Target("e131:///1?interface=nosuch0")}, Error, &Failed));
-  EXPECT_EQ(Error, "no network interface 'nosuch0' on this machine");
-  EXPECT_EQ(Failed, 0u);
+  EXPECT_TRUE(R.Drain().empty()) << "nothing left before every target was open";
 }
 
 TEST_F(LiveOutputTest, AFrameLostToARefusalGoesAgain) {

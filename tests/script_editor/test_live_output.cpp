@@ -158,7 +158,7 @@ TEST_F(LiveOutputTest, AWrongTargetIsShortInThePanelAndWholeInItsHintAndTheDialo
   Make();
   const std::pair<const char *, const char *> Cases[] = {
       {"e131://h/70000", "universe '70000' is not a number from 1 to 63999 (E1.31)"},
-      {"ddp://strip.invalid", "cannot resolve 'strip.invalid': no such name"},
+      {"e131:///1?interface=nosuch0", "no network interface 'nosuch0' on this machine"},
   };
   for (auto [Url, Error] : Cases) {
     W->LiveOutput->Apply({true, Url, 10});
@@ -169,7 +169,7 @@ TEST_F(LiveOutputTest, AWrongTargetIsShortInThePanelAndWholeInItsHintAndTheDialo
   QTimer::singleShot(0, [] {
     auto *D = qobject_cast<TLiveOutputDialog *>(QApplication::activeModalWidget());
     ASSERT_TRUE(D);
-    EXPECT_EQ(D->Status->text(), "cannot resolve 'strip.invalid': no such name");
+    EXPECT_EQ(D->Status->text(), "no network interface 'nosuch0' on this machine");
     EXPECT_FALSE(D->Status->isHidden());
     D->reject();
   });

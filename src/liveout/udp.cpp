@@ -11,7 +11,6 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <utility>
 
 // ---- The interface multicast leaves by ----
 
@@ -73,20 +72,6 @@ std::vector<std::string> MulticastInterfaces() {
 }
 
 // ---- The socket ----
-
-TUdpSender::TUdpSender(TUdpSender &&Other) noexcept : Fd(std::exchange(Other.Fd, -1)) {}
-
-TUdpSender &TUdpSender::operator=(TUdpSender &&Other) noexcept {
-  if (this != &Other) {
-    Close();
-    Fd = std::exchange(Other.Fd, -1);
-  }
-  return *this;
-}
-
-TUdpSender::~TUdpSender() {
-  Close();
-}
 
 void TUdpSender::Close() {
   if (Fd >= 0) ::close(Fd);

@@ -4,14 +4,21 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TUdpSender {
 public:
   TUdpSender() = default;
-  TUdpSender(TUdpSender &&Other) noexcept;
-  TUdpSender &operator=(TUdpSender &&Other) noexcept;
-  ~TUdpSender();
+  TUdpSender(TUdpSender &&Other) noexcept : Fd(std::exchange(Other.Fd, -1)) {}
+  TUdpSender &operator=(TUdpSender &&Other) noexcept {
+    if (this != &Other) {
+      Close();
+      Fd = std::exchange(Other.Fd, -1);
+    }
+    return *this;
+  }
+  ~TUdpSender() { Close(); }
 
   // Resolves Host and aims the socket at Host:Port; false with Error on failure. Multicast
   // leaves by Interface, a name or an address, when given, else along the default route.

@@ -1,7 +1,6 @@
 // Windows: the sender on Winsock, the identity from the machine's GUID.
 #include "liveout/udp.h"
 
-#include <utility>
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -117,20 +116,6 @@ std::vector<std::string> MulticastInterfaces() {
 }
 
 // ---- The socket ----
-
-TUdpSender::TUdpSender(TUdpSender &&Other) noexcept : Fd(std::exchange(Other.Fd, -1)) {}
-
-TUdpSender &TUdpSender::operator=(TUdpSender &&Other) noexcept {
-  if (this != &Other) {
-    Close();
-    Fd = std::exchange(Other.Fd, -1);
-  }
-  return *this;
-}
-
-TUdpSender::~TUdpSender() {
-  Close();
-}
 
 void TUdpSender::Close() {
   if (Fd != -1) closesocket(Socket(Fd));

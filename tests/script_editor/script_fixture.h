@@ -1,6 +1,7 @@
 // A main window on a temporary settings file, whose modal parts are answered in code.
 #pragma once
 
+#include "ui/dbgview/dbg_form.h"
 #include "ui/script_editor/debug_session.h"
 #include "ui/script_editor/find_bar.h"
 #include "ui/script_editor/find_commands.h"
@@ -15,6 +16,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <deque>
 #include <gtest/gtest.h>
 #include <memory>
@@ -83,5 +85,24 @@ protected:
     QFile F(Path);
     ASSERT_TRUE(F.open(QIODevice::WriteOnly));
     F.write(Bytes.data(), qint64(Bytes.size()));
+  }
+};
+
+// The main window with its watch window, shown, on a script of the given lines.
+class WatchedScriptTest : public ScriptTest {
+protected:
+  std::unique_ptr<TDbgForm> Form;
+
+  void Open(const std::vector<std::string> &Lines) {
+    Make();
+    Form = std::make_unique<TDbgForm>(W->Session().Machine());
+    W->AttachDbgForm(Form.get());
+    Editor().SetLines(Lines);
+    W->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+  }
+  void TearDown() override {
+    Form.reset();
+    W.reset();
   }
 };

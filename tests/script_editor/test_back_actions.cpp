@@ -16,22 +16,11 @@
 
 namespace {
 
-class BackActionsTest : public ScriptTest {
+class BackActionsTest : public WatchedScriptTest {
 protected:
-  std::unique_ptr<TDbgForm> Form;
-
   void Open(const std::vector<std::string> &Lines) {
-    Make();
-    Form = std::make_unique<TDbgForm>(W->Session().Machine());
-    W->AttachDbgForm(Form.get());
-    Editor().SetLines(Lines);
-    W->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+    WatchedScriptTest::Open(Lines);
     Editor().setFocus();
-  }
-  void TearDown() override {
-    Form.reset();
-    W.reset();
   }
   void Key(QKeyCombination K) {
     Update();

@@ -12,22 +12,8 @@
 
 namespace {
 
-class TimelineWindowTest : public ScriptTest {
+class TimelineWindowTest : public WatchedScriptTest {
 protected:
-  std::unique_ptr<TDbgForm> Form;
-
-  void Open(const std::vector<std::string> &Lines) {
-    Make();
-    Form = std::make_unique<TDbgForm>(W->Session().Machine());
-    W->AttachDbgForm(Form.get());
-    Editor().SetLines(Lines);
-    W->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
-  }
-  void TearDown() override {
-    Form.reset();
-    W.reset();
-  }
   TTimelineWindow &Window() const { return *W->Timeline->Window; }
   TScriptDebugger &D() const { return W->Session().Debugger(); }
   void ShowTimeline() {

@@ -1,5 +1,6 @@
 #include "ui/script_editor/timeline.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -40,7 +41,7 @@ TTimeline::TTimeline(TActionList *Actions, TScriptDebugger &Debugger, const TCod
           [this] { ActTimeline->SetCheckedIf(Window->isVisible()); });
   Polling.setInterval(cPollMs);
   connect(&Polling, &QTimer::timeout, this, &TTimeline::Poll);
-  Polling.start();
+  Window->installEventFilter(this);
   TTimelineView *View = Window->View;
   connect(View, &TTimelineView::FrameChosen, this,
           [this](quint64 F) { this->Debugger.Travel(this->Debugger.History.RecordOfFrame(F)); });
@@ -62,8 +63,13 @@ void TTimeline::TravelBy(int Delta) {
   Debugger.Travel(At + uint64_t(int64_t(Delta)));
 }
 
+bool TTimeline::eventFilter(QObject *Watched, QEvent *E) {
+  if (Watched == Window && E->type() == QEvent::Show) Polling.start();
+  if (Watched == Window && E->type() == QEvent::Hide) Polling.stop();
+  return QObject::eventFilter(Watched, E);
+}
+
 void TTimeline::Poll() {
-  if (!Window->isVisible()) return;
   if (Debugger.TimerEnabled() && ++Skipped < cRunPollMs / cPollMs) return;
   Skipped = 0;
   const TDbgHistory &H = Debugger.History;

@@ -29,6 +29,10 @@ public:
   TAction *ActTimeline;
   TTimelineWindow *Window;
 
+protected:
+  // Polls only while the window is shown, so a closed timeline costs the program nothing.
+  bool eventFilter(QObject *Watched, QEvent *E) override;
+
 private:
   uint64_t FrameCount() const override;
   uint64_t FirstFrame() const override;

@@ -19,6 +19,7 @@ int main(int argc, char **argv) try {
   AddRunCommand(App, Chosen);
   AddCheckCommand(App, Chosen);
   AddRenderCommand(App, Chosen);
+  AddLspCommand(App, Chosen);
   try {
     std::vector<std::string> Args = Arguments(argc, argv);
     std::vector<const char *> Argv;

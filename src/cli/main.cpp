@@ -20,6 +20,7 @@ int main(int argc, char **argv) try {
   AddCheckCommand(App, Chosen);
   AddRenderCommand(App, Chosen);
   AddLspCommand(App, Chosen);
+  AddDapCommand(App, Chosen);
   try {
     std::vector<std::string> Args = Arguments(argc, argv);
     std::vector<const char *> Argv;

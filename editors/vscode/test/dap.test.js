@@ -1,0 +1,96 @@
+// zscript dap through the DebugClient of @vscode/debugadapter-testsupport.
+const { test, afterEach } = require('node:test');
+const assert = require('node:assert/strict');
+const { scriptFile, startClient, launch, step, state, traced } = require('./dap_session');
+
+// Random colours on a loop that never ends, a frame per round.
+const script = scriptFile(
+  [
+    'CLR',
+    'PF=10 V0=00',
+    'RPT',
+    'PC=RDRDV0 PM=V0 V0+01',
+    'V1=RP WT=02',
+    'LV0<08',
+    'V0=00 RST',
+    '',
+  ].join('\n'),
+);
+const seed = 12345;
+
+let dc;
+afterEach(() => dc && dc.stop());
+
+test('a breakpoint is hit in a run', async () => {
+  dc = await startClient();
+  await dc.hitBreakpoint({ script, seed, speed: 1 }, { path: script, line: 5 });
+});
+
+test('steps show what zscript trace shows, and a step back the exact state before', async () => {
+  dc = await startClient();
+  await launch(dc, { script, seed, stopOnEntry: true });
+  for (let i = 0; i < 9; i++) assert.equal((await step(dc, i % 2 ? 'stepInRequest' : 'nextRequest')).reason, 'step');
+  const nine = await state(dc);
+  assert.deepEqual(nine, traced(script, seed, Array(9).fill('step').join(',')).state);
+  await step(dc);
+  assert.notDeepEqual(await state(dc), nine);
+  assert.equal((await step(dc, 'stepBackRequest')).reason, 'step');
+  assert.deepEqual(await state(dc), nine);
+  // Forward again repeats the same random draws.
+  await step(dc);
+  assert.deepEqual(await state(dc), traced(script, seed, Array(10).fill('step').join(',')).state);
+});
+
+test('reverseContinue stops at a breakpoint behind', async () => {
+  dc = await startClient();
+  await launch(dc, { script, seed, stopOnEntry: true });
+  for (let i = 0; i < 7; i++) await step(dc);
+  assert.equal((await state(dc)).line, 5);
+  await dc.setBreakpointsRequest({ source: { path: script }, breakpoints: [{ line: 2 }] });
+  const stopped = dc.assertStoppedLocation('breakpoint', { line: 2 });
+  await dc.reverseContinueRequest({ threadId: 1 });
+  await stopped;
+  assert.deepEqual(await state(dc), traced(script, seed, 'step').state);
+});
+
+test('setVariable changes a value while paused, and a step back undoes it', async () => {
+  dc = await startClient();
+  await launch(dc, { script, seed, stopOnEntry: true });
+  for (let i = 0; i < 3; i++) await step(dc);
+  const before = await state(dc);
+  const vars = (await dc.scopesRequest({ frameId: 1 })).body.scopes.find((s) => s.name === 'Variables');
+  const set = await dc.setVariableRequest({ variablesReference: vars.variablesReference, name: 'V3', value: '2a' });
+  assert.equal(set.body.value, '2A');
+  const regs = (await dc.scopesRequest({ frameId: 1 })).body.scopes.find((s) => s.name === 'Registers');
+  await dc.setVariableRequest({ variablesReference: regs.variablesReference, name: 'Color', value: '102030' });
+  await assert.rejects(dc.setVariableRequest({ variablesReference: vars.variablesReference, name: 'V3', value: '123' }));
+  const after = await state(dc);
+  assert.equal(after.Variables.V3, '2A');
+  assert.equal(after.Registers.Color, '102030');
+  await step(dc, 'stepBackRequest');
+  await step(dc, 'stepBackRequest');
+  assert.deepEqual(await state(dc), before);
+});
+
+test('pause stops a run at 1 ms a tick, and terminate ends the session', async () => {
+  dc = await startClient();
+  await launch(dc, { script, seed, speed: 1, stopOnEntry: true });
+  const frame = dc.waitForEvent('zscriptFrame');
+  await dc.continueRequest({ threadId: 1 });
+  assert.equal((await frame).body.colours.length, 32);
+  const stopped = dc.waitForEvent('stopped');
+  await dc.pauseRequest({ threadId: 1 });
+  assert.equal((await stopped).body.reason, 'pause');
+  await assert.rejects(dc.setVariableRequest({ variablesReference: 3, name: 'V0', value: 'zz' }));
+  const terminated = dc.waitForEvent('terminated');
+  await dc.terminateRequest({});
+  await terminated;
+});
+
+test('the checker\'s problems come as output events', async () => {
+  dc = await startClient();
+  const bad = scriptFile('CLR XX\n\n');
+  const output = dc.assertOutput('console', `${bad}:1:5: warning: "XX" is not a command and is skipped\n`);
+  await launch(dc, { script: bad, stopOnEntry: true });
+  await output;
+});

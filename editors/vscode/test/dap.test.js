@@ -14,6 +14,7 @@ const script = scriptFile(
     'LV0<08',
     'V0=00 RST',
     '',
+    '',
   ].join('\n'),
 );
 const seed = 12345;

@@ -3,6 +3,8 @@
 #include "engine/machine.h"
 #include "lint/lint.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -15,6 +17,11 @@ struct TDapError {
 };
 
 constexpr int cThread = 1;
+// The requests that need a launched script.
+constexpr std::array<std::string_view, 16> cSessionRequests = {
+    "configurationDone", "restart",     "setBreakpoints", "threads",         "stackTrace", "scopes",
+    "variables",         "setVariable", "continue",       "reverseContinue", "next",       "stepIn",
+    "stepBack",          "pause",       "terminate",      "stepOut"};
 enum : int { cPixels = 1, cRegisters = 2, cVariables = 3, cPixelBase = 100 };
 // The editor hears of the LED row at most once per display frame.
 constexpr TDuration cDisplayFrame = std::chrono::microseconds(16667);
@@ -92,7 +99,8 @@ void TDapAdapter::BadHeader() {
 void TDapAdapter::Receive(const std::string &Body) {
   std::string Error;
   const std::optional<TJson> M = ParseMessage(RepairUtf8(Body), Error);
-  if (!M || !M->is_object() || M->value("type", "") != "request" || !M->contains("command") ||
+  if (!M || !M->is_object() || !M->contains("seq") || !(*M)["seq"].is_number_integer() ||
+      !M->contains("type") || (*M)["type"] != "request" || !M->contains("command") ||
       !(*M)["command"].is_string()) {
     Event("output",
           {{"category", "stderr"},
@@ -149,6 +157,9 @@ TJson TDapAdapter::Answer(const std::string &Command, const TJson &Args) {
     Later("initialized", TJson::object());
     return nullptr;
   }
+  if (std::find(cSessionRequests.begin(), cSessionRequests.end(), Command) ==
+      cSessionRequests.end())
+    throw TDapError{"unknown request " + Command};
   if (!S) throw TDapError{"no script is launched"};
   TScriptDebugger &D = S->Debuggee.Debugger();
   const bool Running = S->Debuggee.Running();
@@ -213,8 +224,7 @@ TJson TDapAdapter::Answer(const std::string &Command, const TJson &Args) {
     }
     return nullptr;
   }
-  if (Command == "stepOut") throw TDapError{"a script has no calls to step out of"};
-  throw TDapError{"unknown request " + Command};
+  throw TDapError{"a script has no calls to step out of"}; // stepOut
 }
 
 void TDapAdapter::Launch(const TJson &Args) {

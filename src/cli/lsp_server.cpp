@@ -154,7 +154,9 @@ TJson TLspServer::Answer(const std::string &Method, const TJson &Params) {
     return nullptr;
   }
   if (Method == "textDocument/completion") {
-    Find(Params), ReadPosition(Params.at("position"));
+    // The words are the same everywhere, but a request without its place is refused.
+    Find(Params);
+    ReadPosition(Params.at("position"));
     return Completion();
   }
   if (Method == "textDocument/hover") {
@@ -169,7 +171,8 @@ TJson TLspServer::Answer(const std::string &Method, const TJson &Params) {
   if (Method == "textDocument/colorPresentation") {
     const TJson &C = Params.at("color");
     const TJson &R = Params.at("range");
-    ReadPosition(R.at("start")), ReadPosition(R.at("end"));
+    ReadPosition(R.at("start"));
+    ReadPosition(R.at("end"));
     const std::string Digits = TScriptMachine::ColorToText(
         Channel255(C, "red") | Channel255(C, "green") << 8 | Channel255(C, "blue") << 16);
     return TJson::array({{{"label", Digits}, {"textEdit", {{"range", R}, {"newText", Digits}}}}});
@@ -207,8 +210,9 @@ void TLspServer::Notified(const std::string &Method, const TJson &Params) {
     const TJson &Changes = Params.at("contentChanges");
     for (const TJson &C : Changes) {
       C.at("text").get<std::string>();
-      if (C.contains("range"))
-        ReadPosition(C.at("range").at("start")), ReadPosition(C.at("range").at("end"));
+      if (!C.contains("range")) continue;
+      ReadPosition(C.at("range").at("start"));
+      ReadPosition(C.at("range").at("end"));
     }
     const int NewVersion = D.at("version").get<int>();
     TLspDocument &Doc = Found->second;

@@ -2,9 +2,9 @@
 
 namespace {
 
-// The frames the view was handed from the I-th push on.
-std::vector<TFrame> RowsFrom(const TFakeView &View, size_t I) {
-  return {View.Pushed.begin() + std::ptrdiff_t(I), View.Pushed.end()};
+// The frames the observer was handed from the I-th push on.
+std::vector<TFrame> RowsFrom(const TFakeObserver &Observer, size_t I) {
+  return {Observer.Pushed.begin() + std::ptrdiff_t(I), Observer.Pushed.end()};
 }
 
 // A run with waits, random draws and a jump: each tick's state, record by record.
@@ -19,10 +19,10 @@ struct TravelTest : DebuggerTest {
     Pushed = {{}};
     D.ActAutoRunExecute();
     for (int I = 0; I < Ticks; I++) {
-      const size_t Frames = View.Pushed.size();
+      const size_t Frames = Observer.Pushed.size();
       D.RunTimerTimer();
       States.push_back(D.SaveState());
-      Pushed.push_back(RowsFrom(View, Frames));
+      Pushed.push_back(RowsFrom(Observer, Frames));
     }
     D.ActDbgStopExecute();
   }
@@ -33,8 +33,8 @@ TEST_F(TravelTest, TravelToAStepEqualsSteppingBackToIt) {
   for (uint64_t N : {29u, 12u, 0u, 30u, 7u}) {
     ASSERT_TRUE(D.Travel(N)) << N;
     EXPECT_EQ(D.SaveState(), States[N]) << N;
-    EXPECT_EQ(View.Shown.back(), D.Leds) << N;
-    EXPECT_EQ(Editor.Caret, M.CurStr) << N;
+    EXPECT_EQ(Observer.Shown.back(), D.Leds) << N;
+    EXPECT_EQ(Source.CaretRow(), M.CurStr) << N;
     EXPECT_EQ(D.History.At(), N);
   }
   // Stepping back from the newest record passes the same states.
@@ -52,10 +52,10 @@ TEST_F(TravelTest, StepsAfterTravelRepeatTheRecordedFuture) {
   RecordRun(40);
   ASSERT_TRUE(D.Travel(9));
   for (size_t N = 10; N <= 40; N++) {
-    const size_t Frames = View.Pushed.size();
+    const size_t Frames = Observer.Pushed.size();
     D.ActDbgStepExecute();
     ASSERT_EQ(D.SaveState(), States[N]) << N;
-    EXPECT_EQ(RowsFrom(View, Frames), Pushed[N]) << N;
+    EXPECT_EQ(RowsFrom(Observer, Frames), Pushed[N]) << N;
   }
   EXPECT_EQ(D.History.Newest(), 40u);
   // Past the newest record, steps are new records.
@@ -77,7 +77,7 @@ TEST_F(TravelTest, ARunFromAnEarlierRecordRepeatsItsTicks) {
 TEST_F(TravelTest, AStopWithinTheRecordingKeepsTheRecordedState) {
   RecordRun(40);
   ASSERT_TRUE(D.Travel(1));
-  Editor.Breakpoints = {3};
+  Source.Breakpoints = {3};
   D.ActAutoRunExecute();
   RunOut();
   const uint64_t At = D.History.At();
@@ -94,7 +94,7 @@ TEST_F(TravelTest, TravelDuringARunPausesFirst) {
   D.ActAutoRunExecute();
   Ticks(2);
   ASSERT_TRUE(D.Travel(4));
-  EXPECT_FALSE(Timer.On);
+  EXPECT_FALSE(D.TimerEnabled());
   EXPECT_EQ(D.SaveState(), States[4]);
 }
 

@@ -76,7 +76,7 @@ TScript::TScript(const TScriptStart &Start)
   resize(488, 267);
   CreateEditor();
   CreateRunSpeed();
-  DebugSession = std::make_unique<TDebugSession>(ScriptEditor, RunSpeed);
+  DebugSession = std::make_unique<TDebugSession>(ScriptEditor, RunSpeed->value());
   CreateActions();
   CreateMenus();
   CreateToolBar();
@@ -174,7 +174,7 @@ void TScript::CreateRunSpeed() {
   RunSpeed->setFocusPolicy(Qt::NoFocus);
   RunSpeed->setStatusTip("Auto-execute speed");
   connect(RunSpeed, &QSlider::valueChanged, this,
-          [this] { DebugSession->Debugger().RunSpeedChange(); });
+          [this](int Position) { DebugSession->Debugger().RunSpeedChange(Position); });
 }
 
 void TScript::CreateToolBar() {

@@ -2,7 +2,7 @@
 
 #include "engine/grammar.h"
 #include "ui/dbgview/dbg_form.h"
-#include "ui/script_editor/back_actions.h"
+#include "ui/script_editor/back_break_actions.h"
 #include "ui/script_editor/debug_session.h"
 #include "ui/script_editor/edit_commands.h"
 #include "ui/script_editor/find_bar.h"
@@ -142,7 +142,7 @@ void TScript::CreateActions() {
   ActAutoRun = Make("Debug", "Run script", "Run auto-execute script", Qt::Key_F10, 8,
                     [D] { D->ActAutoRunExecute(); });
   ActColor = Make("", "Выбрать цвет", "Color select helper", {}, 13, [this] { ActColorExecute(); });
-  BackActions = new TBackActions(ActionList, *D, ScriptEditor);
+  BackBreakActions = new TBackBreakActions(ActionList, *D, ScriptEditor);
 }
 
 void TScript::CreateMenus() {
@@ -154,7 +154,7 @@ void TScript::CreateMenus() {
   MenuDebug = menuBar()->addMenu("Debug");
   MenuDebug->menuAction()->setStatusTip("Команды отладки скрипта");
   MenuDebug->addActions({ActDbgStartStop, ActDbgStep, ActRunTo, ActAutoRun, ActDbgStop});
-  BackActions->AddMenuItems(MenuDebug);
+  BackBreakActions->AddMenuItems(MenuDebug);
 }
 
 void TScript::CreateEditor() {
@@ -196,7 +196,7 @@ void TScript::CreateToolBar() {
   ToolBar->addWidget(new TToolSeparator(10));
   Button(ActDbgStartStop);
   Button(ActDbgStep);
-  Button(BackActions->ActStepBack);
+  Button(BackBreakActions->ActStepBack);
   Button(ActRunTo);
   Button(ActAutoRun);
   Button(ActDbgStop);

@@ -18,7 +18,7 @@ class QSlider;
 class QToolBar;
 class TAction;
 class TActionList;
-class TBackActions;
+class TBackBreakActions;
 class TCodeEditor;
 class TColorDialog;
 class TCompletionPopup;
@@ -76,7 +76,7 @@ public:
   QString ScriptFileName;
 
   // The parts beside the file and debugger commands.
-  TBackActions *BackActions;
+  TBackBreakActions *BackBreakActions;
   TEditCommands *EditCommands;
   TFindCommands *FindCommands;
   TProblems *Problems;

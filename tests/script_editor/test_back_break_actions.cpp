@@ -16,7 +16,7 @@
 
 namespace {
 
-class BackActionsTest : public WatchedScriptTest {
+class BackBreakActionsTest : public WatchedScriptTest {
 protected:
   void Open(const std::vector<std::string> &Lines) {
     WatchedScriptTest::Open(Lines);
@@ -47,7 +47,7 @@ protected:
   }
 };
 
-TEST_F(BackActionsTest, F5AndAClickInTheGutterToggleBreakpointsInBothModes) {
+TEST_F(BackBreakActionsTest, F5AndAClickInTheGutterToggleBreakpointsInBothModes) {
   Open({"V0+01", "V1+01", "V2+01", "X"});
   Editor().SetCaretRow(2);
   Key(Qt::Key_F5);
@@ -67,7 +67,7 @@ TEST_F(BackActionsTest, F5AndAClickInTheGutterToggleBreakpointsInBothModes) {
   EXPECT_FALSE(W->ActSave->isEnabled());
 }
 
-TEST_F(BackActionsTest, BreakpointsFollowTypedLinesAndGoWithADeletedLine) {
+TEST_F(BackBreakActionsTest, BreakpointsFollowTypedLinesAndGoWithADeletedLine) {
   Open({"a", "b", "c", "d"});
   ClickMarks(2);
   ClickMarks(4);
@@ -81,7 +81,7 @@ TEST_F(BackActionsTest, BreakpointsFollowTypedLinesAndGoWithADeletedLine) {
   EXPECT_EQ(Editor().BreakpointLines(), std::vector<int>{4});
 }
 
-TEST_F(BackActionsTest, RunStopsAtEachBreakpointAndRunBackReturnsToOne) {
+TEST_F(BackBreakActionsTest, RunStopsAtEachBreakpointAndRunBackReturnsToOne) {
   Open({"V0+01", "V1+01", "V2+01", "V3+01", "RST", "X"});
   W->RunSpeed->setValue(4);
   ClickMarks(2);
@@ -105,7 +105,7 @@ TEST_F(BackActionsTest, RunStopsAtEachBreakpointAndRunBackReturnsToOne) {
   EXPECT_TRUE(W->Session().Debugger().DbgMode);
 }
 
-TEST_F(BackActionsTest, StepBackBringsBackTheWatchWindowAndTheLedRow) {
+TEST_F(BackBreakActionsTest, StepBackBringsBackTheWatchWindowAndTheLedRow) {
   Open({"CLR PC=FF0000 PM=00 V0=11 PNT", "PC=00FF00 PM=00 V0=22 PNT", "PC=0000FF", "X"});
   W->ActDbgStartStop->Execute();
   Key(Qt::Key_F8);
@@ -126,7 +126,7 @@ TEST_F(BackActionsTest, StepBackBringsBackTheWatchWindowAndTheLedRow) {
   EXPECT_EQ(Editor().CaretRow(), 1);
 }
 
-TEST_F(BackActionsTest, ShiftF8DuringARunPausesAndStepsBack) {
+TEST_F(BackBreakActionsTest, ShiftF8DuringARunPausesAndStepsBack) {
   Open({"V0+01", "V1+01", "V2+01", "RST", "X"});
   W->RunSpeed->setValue(0);
   W->ActDbgStartStop->Execute();
@@ -141,7 +141,7 @@ TEST_F(BackActionsTest, ShiftF8DuringARunPausesAndStepsBack) {
   EXPECT_EQ(W->Session().Machine().CurV[1], 0);
 }
 
-TEST_F(BackActionsTest, StepBackNeedsDebugModeAndAHistory) {
+TEST_F(BackBreakActionsTest, StepBackNeedsDebugModeAndAHistory) {
   Open({"V0+01", "V1+01", "X"});
   EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, true, true}));
   W->ActDbgStartStop->Execute();
@@ -156,7 +156,7 @@ TEST_F(BackActionsTest, StepBackNeedsDebugModeAndAHistory) {
 }
 
 // The history is of the text it was recorded on: a new text, made or opened, starts without one.
-TEST_F(BackActionsTest, NewAndOpenClearTheHistory) {
+TEST_F(BackBreakActionsTest, NewAndOpenClearTheHistory) {
   WriteBytes(Path("other.sc"), "V5+01\r\nV6+01\r\n\r\n");
   for (const bool ByOpen : {false, true}) {
     Open({"V0+01", "V0+01", "V0+01", ""});
@@ -182,7 +182,7 @@ TEST_F(BackActionsTest, NewAndOpenClearTheHistory) {
   }
 }
 
-TEST_F(BackActionsTest, NewActionsFollowTheDebugMenuAndStepBackFollowsStepOnTheToolbar) {
+TEST_F(BackBreakActionsTest, NewActionsFollowTheDebugMenuAndStepBackFollowsStepOnTheToolbar) {
   Open({"X"});
   const QList<QAction *> Items = W->MenuDebug->actions();
   ASSERT_GE(Items.size(), 11);

@@ -72,9 +72,9 @@ protected:
   }
   QString Ini() const { return Dir.filePath("zscript-studio.ini"); }
   QString Path(const QString &Name) const { return Dir.filePath(Name); }
-  TCodeEditor &Editor() const { return *W->ScriptEditor; }
-  void Update() const { W->ActionList->RunUpdate(); }
-  std::vector<std::string> Lines() const { return W->ScriptEditor->Lines(); }
+  TCodeEditor &Editor() const { return *W->Parts().Editor; }
+  void Update() const { W->Parts().ActionList->RunUpdate(); }
+  std::vector<std::string> Lines() const { return W->Parts().Editor->Lines(); }
 
   static std::string ReadBytes(const QString &Path) {
     QFile F(Path);

@@ -112,6 +112,31 @@ TAction *TScript::Action(const QString &Caption) const {
   return nullptr;
 }
 
+TScriptParts TScript::Parts() const {
+  return {.StartStop = ActDbgStartStop,
+          .ActionList = ActionList,
+          .AppProp = AppProp,
+          .Editor = ScriptEditor,
+          .Completion = ScriptCompletion,
+          .ColorDialog = ColorDlg,
+          .MenuFile = MenuFile,
+          .MenuEdit = MenuEdit,
+          .MenuSearch = MenuSearch,
+          .MenuDebug = MenuDebug,
+          .OpenDialog = &OpenDialog,
+          .SaveDialog = &SaveDialog,
+          .StatusPanel = StatusPanel,
+          .ToolBar = ToolBar,
+          .RunSpeed = RunSpeed,
+          .FindCommands = FindCommands,
+          .Problems = Problems,
+          .ViewSwitches = ViewSwitches,
+          .HelpMenu = HelpMenu,
+          .RecentFiles = RecentFiles,
+          .LiveOutput = LiveOutput,
+          .Timeline = Timeline};
+}
+
 void TScript::CreateActions() {
   ActionList = new TActionList(this);
   ActionList->SetImages(ScriptImages());

@@ -49,7 +49,7 @@ void TScriptDebugger::SelectStr(int32_t SN) {
 
 void TScriptDebugger::Wait(int32_t WT) {
   Tell().FrameWait(WT);
-  if (QueuesFrames()) {
+  if (StepTick) {
     TimerWait = WT;
     return;
   }
@@ -60,7 +60,7 @@ void TScriptDebugger::Wait(int32_t WT) {
 
 void TScriptDebugger::PushFrame() {
   Leds = LedFrame(Mach);
-  if (RecordHistory && !Replaying) StepFrames.push_back(Leds);
+  if (RecordHistory) StepFrames.push_back(Leds);
   Tell().FrameShown(Leds, false);
 }
 

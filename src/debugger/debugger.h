@@ -88,6 +88,7 @@ private:
   void StopAtBreakpoint();
   void RunBackTick();
   void StopRunBack();
+  // Wants the run timer on or off at the current interval.
   void SetTimer(bool On);
   IDbgObserver &Tell() const;
 
@@ -96,6 +97,7 @@ private:
   bool StepTick = false;
   std::vector<TFrame> StepFrames;
 
+  // The run timer as the debugger wants it, and the slider position its interval comes from.
   bool TimerOn = false;
   int Speed = 0;
 

@@ -86,8 +86,9 @@ void TDebugSession::CaretMoved(int32_t Row, bool) {
 }
 
 void TDebugSession::FrameShown(const TFrame &Frame, bool) {
-  if (View) View->WaitDbg(Frame);
-  if (View && Feed) Feed->RowChanged(Frame);
+  if (!View) return;
+  View->WaitDbg(Frame);
+  if (Feed) Feed->RowChanged(Frame);
 }
 
 void TDebugSession::ViewsChanged(bool Shown) {

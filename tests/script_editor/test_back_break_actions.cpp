@@ -184,7 +184,7 @@ TEST_F(BackBreakActionsTest, NewAndOpenClearTheHistory) {
 
 TEST_F(BackBreakActionsTest, NewActionsFollowTheDebugMenuAndStepBackFollowsStepOnTheToolbar) {
   Open({"X"});
-  const QList<QAction *> Items = W->Parts().MenuDebug->actions();
+  const QList<QAction *> Items = Menu("Debug")->actions();
   ASSERT_GE(Items.size(), 11);
   EXPECT_TRUE(Items[5]->isSeparator());
   EXPECT_EQ(Items[6], W->Action("Step back"));
@@ -203,9 +203,9 @@ TEST_F(BackBreakActionsTest, NewActionsFollowTheDebugMenuAndStepBackFollowsStepO
   QEnterEvent E(QPointF(1, 1), QPointF(1, 1), Button->mapToGlobal(QPointF(1, 1)));
   QApplication::sendEvent(Button, &E);
   EXPECT_EQ(W->Parts().StatusPanel[1]->text(), "Return to the state before the last step");
-  W->Parts().MenuDebug->popup(W->mapToGlobal(QPoint(0, 0)));
-  emit W->Parts().MenuDebug->hovered(W->Action("Toggle breakpoint"));
-  W->Parts().MenuDebug->hide();
+  Menu("Debug")->popup(W->mapToGlobal(QPoint(0, 0)));
+  emit Menu("Debug")->hovered(W->Action("Toggle breakpoint"));
+  Menu("Debug")->hide();
   EXPECT_EQ(W->Parts().StatusPanel[1]->text(), "Set or remove a breakpoint on the current line");
 }
 

@@ -51,14 +51,12 @@ TEST_F(EditMenuTest, MenusComeInOrderAndKeepTheFileItems) {
       Out << (A->isSeparator() ? "-" : A->text() + " " + A->shortcut().toString());
     return Out;
   };
-  EXPECT_EQ(Items(W->Parts().MenuFile),
-            QStringList({"New Ctrl+N", "Open Ctrl+O", "Save Ctrl+S", "Save As... ", "Recent files ",
-                         "-", "Exit "}));
-  EXPECT_EQ(Items(W->Parts().MenuEdit),
-            QStringList({"Undo Ctrl+Z", "Redo Ctrl+Y", "-", "Cut Ctrl+X", "Copy Ctrl+C",
-                         "Paste Ctrl+V", "Select All Ctrl+A"}));
+  EXPECT_EQ(Items(Menu("File")), QStringList({"New Ctrl+N", "Open Ctrl+O", "Save Ctrl+S",
+                                              "Save As... ", "Recent files ", "-", "Exit "}));
+  EXPECT_EQ(Items(Menu("Edit")), QStringList({"Undo Ctrl+Z", "Redo Ctrl+Y", "-", "Cut Ctrl+X",
+                                              "Copy Ctrl+C", "Paste Ctrl+V", "Select All Ctrl+A"}));
   EXPECT_EQ(
-      Items(W->Parts().MenuSearch),
+      Items(Menu("Search")),
       QStringList({"Find... Ctrl+F", "Find next F3", "Find previous Shift+F3", "Replace... Ctrl+H",
                    "Go to line... Ctrl+G", "-", "Next problem F4", "Previous problem Shift+F4"}));
 }
@@ -84,14 +82,14 @@ TEST_F(EditMenuTest, NewItemsShowTheirHintsInPanelOne) {
   Make();
   W->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
-  emit W->menuBar()->hovered(W->Parts().MenuEdit->menuAction());
+  emit W->menuBar()->hovered(Menu("Edit")->menuAction());
   EXPECT_EQ(W->Parts().StatusPanel[1]->text(), "Editing commands");
-  emit W->menuBar()->hovered(W->Parts().MenuSearch->menuAction());
+  emit W->menuBar()->hovered(Menu("Search")->menuAction());
   EXPECT_EQ(W->Parts().StatusPanel[1]->text(), "Finding text, lines and problems");
-  W->Parts().MenuSearch->popup(W->mapToGlobal(QPoint(0, 0)));
-  W->Parts().MenuSearch->setActiveAction(W->Action("Go to line..."));
+  Menu("Search")->popup(W->mapToGlobal(QPoint(0, 0)));
+  Menu("Search")->setActiveAction(W->Action("Go to line..."));
   EXPECT_EQ(W->Parts().StatusPanel[1]->text(), "Move the caret to a line by its number");
-  W->Parts().MenuSearch->close();
+  Menu("Search")->close();
   W->Parts().ViewSwitches->MenuView->popup(W->mapToGlobal(QPoint(0, 0)));
   W->Parts().ViewSwitches->MenuView->setActiveAction(W->Action("Show problems"));
   EXPECT_EQ(W->Parts().StatusPanel[1]->text(),

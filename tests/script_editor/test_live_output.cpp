@@ -61,7 +61,7 @@ const std::vector<std::string> cChase = {
 
 TEST_F(LiveOutputTest, TheDebugMenuEndsWithTheItemAfterASeparator) {
   Make();
-  QList<QAction *> Items = W->Parts().MenuDebug->actions();
+  QList<QAction *> Items = Menu("Debug")->actions();
   ASSERT_GE(Items.size(), 7);
   EXPECT_EQ(Items[0], W->Parts().StartStop);
   EXPECT_EQ(Items[4], W->Action("Pause"));

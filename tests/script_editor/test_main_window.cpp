@@ -287,7 +287,7 @@ TEST_F(MainWindowTest, HintsReachPanelOneAndNoTooltipShows) {
   EXPECT_EQ(Enter(W->Parts().ToolBar->widgetForAction(W->Action("Open"))),
             "Open script file from disk");
   EXPECT_EQ(Enter(W->Parts().ToolBar), "");
-  emit W->menuBar()->hovered(W->Parts().MenuFile->menuAction());
+  emit W->menuBar()->hovered(Menu("File")->menuAction());
   EXPECT_EQ(W->Parts().StatusPanel[1]->text(), "Файловые команды");
 
   TDbgForm Form(W->Session().Machine());

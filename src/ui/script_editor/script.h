@@ -58,7 +58,6 @@ struct TScriptParts {
   TCodeEditor *Editor;
   TCompletionPopup *Completion;
   TColorDialog *ColorDialog;
-  QMenu *MenuFile, *MenuEdit, *MenuSearch, *MenuDebug;
   const TFileDialog *OpenDialog, *SaveDialog;
   QLabel *const *StatusPanel;
   QToolBar *ToolBar;

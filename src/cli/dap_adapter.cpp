@@ -1,5 +1,6 @@
 #include "cli/dap_adapter.h"
 
+#include "cli/host.h"
 #include "engine/machine.h"
 #include "lint/lint.h"
 

@@ -1,15 +1,14 @@
 #include "cli/dap_debuggee.h"
 
-TDapDebuggee::TDapDebuggee(TScriptLines Lines, int SpeedPosition) : Editor(std::move(Lines)) {
-  Speed.Pos = SpeedPosition;
-  Dbg.BindServices(&Editor, &Timer, &Speed);
-  Dbg.BindView(this);
+TDapDebuggee::TDapDebuggee(TScriptLines Lines, int SpeedPosition)
+    : Source(std::move(Lines)), Dbg(Source, this) {
+  Dbg.RunSpeedChange(SpeedPosition);
 }
 
-void TDapDebuggee::WaitDbg(const TFrame &Frame) {
+void TDapDebuggee::CaretMoved(int32_t Row, bool) {
+  Source.SetCaretRow(Row);
+}
+
+void TDapDebuggee::FrameShown(const TFrame &Frame, bool) {
   if (OnFrame) OnFrame(Frame);
-}
-
-void TDapDebuggee::ShowLeds(const TFrame &Leds) {
-  if (OnFrame) OnFrame(Leds);
 }

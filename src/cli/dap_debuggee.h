@@ -1,13 +1,15 @@
-// The debugger the debug adapter owns, with the plain ends it is bound to: the script's lines,
-// the breakpoints, a timer that is only a flag, and the frames it shows.
+// The debugger the debug adapter owns, the script's lines and breakpoints it reads, and what
+// it tells of the LED row.
 #pragma once
 
-#include "cli/host.h"
+#include "debugger/debugger.h"
+#include "debugger/plain_source.h"
+#include "scriptfile/scriptfile.h"
 
 #include <functional>
 #include <set>
 
-class TDapDebuggee : private IDbgView {
+class TDapDebuggee : private IDbgObserver {
 public:
   TDapDebuggee(TScriptLines Lines, int SpeedPosition);
   TDapDebuggee(const TDapDebuggee &) = delete;
@@ -15,24 +17,20 @@ public:
 
   TScriptDebugger &Debugger() { return Dbg; }
   const TScriptDebugger &Debugger() const { return Dbg; }
-  const TScriptLines &Lines() const { return Editor.Lines; }
-  std::set<int> &Breakpoints() { return Editor.Breakpoints; }
+  const TScriptLines &Lines() const { return Source.Lines; }
+  std::set<int> &Breakpoints() { return Source.Breakpoints; }
 
   // The run timer: on while the script runs forward or back, ticking every IntervalMs.
-  bool Running() const { return Timer.On; }
-  int IntervalMs() const { return Timer.Interval; }
+  bool Running() const { return Dbg.TimerEnabled(); }
+  int IntervalMs() const { return Dbg.TimerInterval(); }
 
   // Each frame the LED row shows: pushed by a wait, or restored by a step back.
   std::function<void(const TFrame &Frame)> OnFrame;
 
 private:
-  void UpdateDbg() override {}
-  void WaitDbg(const TFrame &Frame) override;
-  void SetVisible(bool) override {}
-  void ShowLeds(const TFrame &Leds) override;
+  void CaretMoved(int32_t Row, bool Restored) override;
+  void FrameShown(const TFrame &Frame, bool Restored) override;
 
-  TLinesEditor Editor;
-  TPlainTimer Timer;
-  TPlainSpeed Speed;
+  TPlainSource Source;
   TScriptDebugger Dbg;
 };

@@ -427,10 +427,6 @@ TJson TDapAdapter::SetVariable(int Reference, const std::string &Name, const std
   if (!Field) throw TDapError{"only Bright, Fade, Color and V0 ... VF can be set"};
   const bool Colour = Name == "Color";
   const int32_t V = ParseHex(Value, Colour);
-  // The change is a step of its own, so that a step back undoes it.
-  D.History.DropAhead();
-  const TDbgState Before = D.SaveState();
-  *Field = V;
-  D.History.Push(Before, D.SaveState());
+  D.EditMachine([Field, V](TScriptMachine &) { *Field = V; });
   return {{"value", Colour ? TScriptMachine::ColorToText(V) : Hex(V, 2)}};
 }

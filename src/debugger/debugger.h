@@ -7,6 +7,7 @@
 #include "debugger/history.h"
 #include "engine/machine.h"
 
+#include <functional>
 #include <vector>
 
 // Timer interval in milliseconds for a slider position.
@@ -77,6 +78,9 @@ public:
   bool Travel(uint64_t N);
   TDbgState SaveState() const;
   void LoadState(const TDbgState &S);
+  // A value set by hand while paused: a step of its own in the history, so that a step back
+  // undoes it. Change gets the machine.
+  void EditMachine(const std::function<void(TScriptMachine &)> &Change);
 
 private:
   // Shows a state taken from the history: LED row, watch window, caret.

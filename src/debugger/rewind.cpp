@@ -106,6 +106,14 @@ void TScriptDebugger::Record(const TDbgState &Before) {
   History.Push(Before, After, StepTick, StepFrames);
 }
 
+void TScriptDebugger::EditMachine(const std::function<void(TScriptMachine &)> &Change) {
+  const TDbgState Before = SaveState();
+  Change(Mach);
+  StepTick = false;
+  StepFrames.clear();
+  Record(Before);
+}
+
 void TScriptDebugger::ActStepBackExecute() {
   if (TimerOn) ActDbgStopExecute();
   StepBack();

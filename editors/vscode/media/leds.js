@@ -16,4 +16,6 @@
       if (i < leds.length && /^[0-9A-F]{6}$/.test(colour)) leds[i].style.background = '#' + colour;
     });
   });
+  // In the editor's panel, ask for the frame shown last: one sent before this page ran is lost.
+  if (typeof acquireVsCodeApi === 'function') acquireVsCodeApi().postMessage({ type: 'ready' });
 })();

@@ -29,7 +29,9 @@ export class LedPanel {
     const page = fs.readFileSync(vscode.Uri.joinPath(media, 'leds.html').fsPath, 'utf8');
     webview.html = page.replace('<head>', `<head>${csp}`).replace('src="leds.js"', `src="${script}"`);
     this.panel.onDidDispose(() => (this.panel = undefined));
-    if (this.last) this.show(this.last);
+    webview.onDidReceiveMessage((message) => {
+      if (message?.type === 'ready' && this.last) this.show(this.last);
+    });
   }
 
   // Colours are RRGGBB, LED 0 first.

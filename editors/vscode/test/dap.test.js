@@ -95,3 +95,44 @@ test('the checker\'s problems come as output events', async () => {
   await launch(dc, { script: bad, stopOnEntry: true });
   await output;
 });
+
+test('restart begins again on line 1 with the same seed', async () => {
+  dc = await startClient();
+  await launch(dc, { script, seed, stopOnEntry: true });
+  const start = await state(dc);
+  for (let i = 0; i < 4; i++) await step(dc);
+  const entry = dc.assertStoppedLocation('entry', { line: 1 });
+  await dc.restartRequest({});
+  await entry;
+  assert.deepEqual(await state(dc), start);
+  await step(dc);
+  assert.deepEqual(await state(dc), traced(script, seed, 'step').state);
+});
+
+test('frames go to a live-output target as zscript run sends them', async () => {
+  const dgram = require('node:dgram');
+  const socket = dgram.createSocket('udp4');
+  await new Promise((resolve) => socket.bind(0, '127.0.0.1', resolve));
+  const packets = [];
+  socket.on('message', (m) => packets.push(m));
+  try {
+    dc = await startClient();
+    await launch(dc, {
+      script,
+      seed,
+      stopOnEntry: true,
+      output: [`ddp://127.0.0.1:${socket.address().port}`],
+      outputPeriod: 0,
+    });
+    for (let i = 0; i < 5; i++) await step(dc);
+    const frames = traced(script, seed, 'step,step,step,step,step').frames;
+    assert.ok(frames.length > 0);
+    const want = Buffer.from(frames[frames.length - 1].join(''), 'hex');
+    // A DDP packet: a ten-byte header, then red, green and blue of each pixel.
+    for (let i = 0; i < 500 && !packets.some((p) => p.subarray(10).equals(want)); i++)
+      await new Promise((r) => setTimeout(r, 10));
+    assert.ok(packets.some((p) => p.subarray(10).equals(want)), 'the last frame reached the target');
+  } finally {
+    socket.close();
+  }
+});

@@ -10,7 +10,8 @@
 
 // The command line as UTF-8, program name first.
 std::vector<std::string> Arguments(int Argc, char **Argv);
-// Standard output and standard error take bytes as they are: no line end is translated.
+// The standard streams take bytes as they are: no line end is translated, and the editor
+// protocols read on standard input exactly the bytes their headers count.
 void BinaryStandardStreams();
 // True when standard output is a terminal rather than a file or a pipe.
 bool OutputIsTerminal();

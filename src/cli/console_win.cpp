@@ -38,6 +38,7 @@ std::vector<std::string> Arguments(int Argc, char **Argv) {
 }
 
 void BinaryStandardStreams() {
+  _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
 }

@@ -271,7 +271,7 @@ TJson TLspServer::Completion() const {
   for (std::string_view W : cCompletionWords) {
     const bool Variable = W.size() == 2 && W[0] == 'V';
     const int Kind = Variable ? cKindVariable : MatchWord(W) ? cKindKeyword : cKindConstant;
-    char Sort[8];
+    char Sort[16];
     std::snprintf(Sort, sizeof Sort, "%02d", Order++);
     Items.push_back({{"label", W},
                      {"kind", Kind},

@@ -11,6 +11,8 @@ void TScriptDebugger::BindServices(IDbgEditor *Editor, IDbgTimer *Timer, IDbgSpe
 void TScriptDebugger::DebugMode(bool Enable) {
   DbgMode = Enable;
   History.Clear();
+  Hit.reset();
+  if (Enable) Watches.ResetHits();
   Editor->SetReadOnly(Enable);
   if (Enable) {
     Mach.CurStr = 1;
@@ -94,6 +96,7 @@ void TScriptDebugger::RunTimerTimer() {
   }
   StopAtBreakpoint();
   Record(Before);
+  StopAtWatch(Before);
 }
 
 void TScriptDebugger::ActDbgStartStopExecute() {
@@ -101,7 +104,9 @@ void TScriptDebugger::ActDbgStartStopExecute() {
 }
 
 void TScriptDebugger::ActDbgStepExecute() {
-  Record(Advance());
+  const TDbgState Before = Advance();
+  Record(Before);
+  StopAtWatch(Before);
   UpdateDbgViews();
   SelectStr(Mach.CurStr);
 }

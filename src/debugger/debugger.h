@@ -5,8 +5,10 @@
 
 #include "debugger/history.h"
 #include "debugger/services.h"
+#include "debugger/watch.h"
 #include "engine/machine.h"
 
+#include <optional>
 #include <vector>
 
 // Which of the debugger's actions may run now; a disabled action does nothing.
@@ -76,6 +78,17 @@ public:
   TDbgState SaveState() const;
   void LoadState(const TDbgState &S);
 
+  // Watches and the rules of breakpoints. A run stops after the step or tick where a watch
+  // fires; with a watch on, Run back goes at once to the latest earlier record where one
+  // fired or a breakpoint would stop.
+  TWatchList Watches;
+  // What the last step, tick, run back or travel to a mark stopped for: a watch or a rule.
+  const std::optional<TWatchHit> &WatchHit() const { return Hit; }
+  // The records where a watch fired, oldest first.
+  const std::vector<uint64_t> &WatchMarks();
+  // Travels to the next (or previous) record where a watch fired; false when there is none.
+  bool TravelToMark(bool Next);
+
 private:
   // Frames are queued for the timer's ticks rather than pushed at once.
   bool QueuesFrames() const;
@@ -86,6 +99,12 @@ private:
   TDbgState Advance();
   void Record(const TDbgState &Before);
   void StopAtBreakpoint();
+  // The debugger's one look at the watches, after a step or tick has been recorded.
+  void StopAtWatch(const TDbgState &Before);
+  // A breakpoint on line CurStr and its rules ask for a stop.
+  bool BreakStops(bool Counting);
+  // Where a run back with watches on stops: a record before the cursor.
+  uint64_t RunBackTarget();
   void RunBackTick();
   void StopRunBack();
 
@@ -93,6 +112,8 @@ private:
   bool Replaying = false, ReplayTick = false;
   bool StepTick = false;
   std::vector<TFrame> StepFrames;
+  std::optional<TWatchHit> Hit;
+  TWatchMarks Marks;
 
   TScriptMachine Mach;
   IDbgEditor *Editor = nullptr;

@@ -3,7 +3,11 @@
 #include "debugger/debugger.h"
 #include "engine/led.h"
 
+#include <algorithm>
+#include <array>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -57,6 +61,39 @@ template <class TDebugger, class TVisit> void EachField(TDebugger &D, TVisit Vis
 
 } // namespace
 
+TStateSpan StateSpan(const TWatchValue &V) {
+  using TSpans = std::array<std::array<TStateSpan, cTotalPix>, 8>;
+  // Found by packing a probe field by field: the layout has one place, EachField.
+  static const TSpans Spans = [] {
+    const TScriptDebugger Probe;
+    std::vector<std::pair<const void *, TStateSpan>> Fields;
+    size_t At = 0;
+    EachField(Probe, [&](const auto &F, int Bytes) {
+      Fields.push_back({&F, {At, Bytes}});
+      At += size_t(Bytes);
+    });
+    auto Of = [&](const void *Field) {
+      return std::find_if(Fields.begin(), Fields.end(), [&](auto &F) { return F.first == Field; })
+          ->second;
+    };
+    const TScriptMachine &M = Probe.Machine();
+    TSpans T{};
+    auto Set = [&](TWatchKind K, int I, const void *Field) { T[size_t(K)][size_t(I)] = Of(Field); };
+    for (int I = 0; I < cTotalPix; I++) {
+      if (I < cTotalVar) Set(TWatchKind::Var, I, &M.CurV[I]);
+      Set(TWatchKind::Bright, I, &M.Pixel[I].Bright);
+      Set(TWatchKind::Fade, I, &M.Pixel[I].Fade);
+      Set(TWatchKind::Color, I, &M.Pixel[I].Color);
+      Set(TWatchKind::Led, I, &Probe.Leds[size_t(I)]);
+    }
+    Set(TWatchKind::PaintBright, 0, &M.CurBright);
+    Set(TWatchKind::PaintFade, 0, &M.CurFade);
+    Set(TWatchKind::PaintColor, 0, &M.CurColor);
+    return T;
+  }();
+  return Spans[size_t(V.Kind)][size_t(V.Index)];
+}
+
 TDbgState TScriptDebugger::SaveState() const {
   TDbgState S{};
   TPacker P(S);
@@ -92,6 +129,7 @@ void TScriptDebugger::PushFrame() {
 // timer would show them. Behind the newest record, the step starts from the
 // state its recording started from: a pause in between dropped nothing then.
 TDbgState TScriptDebugger::Advance() {
+  Hit.reset();
   Replaying = DbgMode && History.Ahead();
   if (Replaying) {
     ReplayTick = History.NextTick();
@@ -100,7 +138,7 @@ TDbgState TScriptDebugger::Advance() {
   StepTick = QueuesFrames();
   StepFrames.clear();
   TDbgState Before;
-  if (RecordHistory) Before = SaveState();
+  if (RecordHistory || Watches.Watching()) Before = SaveState();
   if (TimerWait != 0) {
     PushFrame();
     Mach.Fade();
@@ -124,9 +162,64 @@ void TScriptDebugger::Record(const TDbgState &Before) {
 }
 
 void TScriptDebugger::StopAtBreakpoint() {
-  if (!Timer->Enabled() || !Editor->IsBreakpoint(Mach.CurStr)) return;
+  if (!Timer->Enabled() || !BreakStops(true)) return;
+  if (const TWatch *R = Watches.Rule(Mach.CurStr))
+    Hit = TWatchHit{History.At() + (DbgMode && RecordHistory), Mach.CurStr, R->Text()};
   DbgEnd();
   SelectStr(Mach.CurStr);
+}
+
+bool TScriptDebugger::BreakStops(bool Counting) {
+  if (!Editor->IsBreakpoint(Mach.CurStr)) return false;
+  return !Watches.Rule(Mach.CurStr) || Watches.BreakHolds(Mach.CurStr, SaveState(), Counting);
+}
+
+void TScriptDebugger::StopAtWatch(const TDbgState &Before) {
+  if (!DbgMode || !Watches.Watching()) return;
+  const TWatch *W = Watches.Fired(Before, SaveState());
+  if (!W) return;
+  Hit = TWatchHit{History.At(), Mach.CurStr, W->Text()};
+  if (!Timer->Enabled()) return;
+  DbgEnd();
+  SelectStr(Mach.CurStr);
+}
+
+uint64_t TScriptDebugger::RunBackTarget() {
+  if (History.Empty()) return History.At();
+  Hit.reset();
+  const uint64_t Oldest = History.Oldest();
+  return History.FindBack(Oldest, History.At() - 1,
+                          [&](uint64_t N, const TDbgState &Before, const TDbgState &After) {
+                            const int Line = History.LineOf(N);
+                            if (const TWatch *W = Watches.Fired(Before, After))
+                              Hit = TWatchHit{N, Line, W->Text()};
+                            else if (!Editor->IsBreakpoint(Line))
+                              return false;
+                            else if (const TWatch *R = Watches.Rule(Line)) {
+                              if (!Watches.BreakHolds(Line, After, false)) return false;
+                              Hit = TWatchHit{N, Line, R->Text()};
+                            }
+                            return true;
+                          });
+}
+
+const std::vector<uint64_t> &TScriptDebugger::WatchMarks() {
+  return Marks.Update(History, Watches);
+}
+
+bool TScriptDebugger::TravelToMark(bool Next) {
+  const std::vector<uint64_t> &M = WatchMarks();
+  const uint64_t At = History.At();
+  auto It =
+      Next ? std::upper_bound(M.begin(), M.end(), At) : std::lower_bound(M.begin(), M.end(), At);
+  if (Next ? It == M.end() : It == M.begin()) return false;
+  const uint64_t N = Next ? *It : *std::prev(It);
+  if (!Travel(N)) return false;
+  History.FindBack(N - 1, N, [&](uint64_t, const TDbgState &Before, const TDbgState &After) {
+    if (const TWatch *W = Watches.Fired(Before, After)) Hit = TWatchHit{N, Mach.CurStr, W->Text()};
+    return true;
+  });
+  return true;
 }
 
 void TScriptDebugger::ActStepBackExecute() {
@@ -135,12 +228,21 @@ void TScriptDebugger::ActStepBackExecute() {
 }
 
 void TScriptDebugger::ActRunBackExecute() {
+  if (DbgMode && Watches.Watching()) {
+    std::optional<TWatchHit> Found;
+    const uint64_t N = RunBackTarget();
+    Found.swap(Hit);
+    Travel(N);
+    Hit = Found;
+    return;
+  }
   SetRunSpeed();
   RunBack = DbgMode;
   Timer->SetEnabled(DbgMode);
 }
 
 bool TScriptDebugger::StepBack() {
+  Hit.reset();
   TDbgState S = SaveState();
   if (!History.Pop(S)) return false;
   LoadState(S);
@@ -151,6 +253,7 @@ bool TScriptDebugger::StepBack() {
 bool TScriptDebugger::Travel(uint64_t N) {
   if (!DbgMode || !History.Holds(N)) return false;
   if (Timer->Enabled()) ActDbgStopExecute();
+  Hit.reset();
   TDbgState S;
   History.Travel(N, S);
   LoadState(S);
@@ -166,7 +269,7 @@ void TScriptDebugger::ShowRestored() {
 }
 
 void TScriptDebugger::RunBackTick() {
-  if (!StepBack() || History.Empty() || Editor->IsBreakpoint(Mach.CurStr)) StopRunBack();
+  if (!StepBack() || History.Empty() || BreakStops(false)) StopRunBack();
 }
 
 // Stopping a run back keeps the frames the restored state has pending.

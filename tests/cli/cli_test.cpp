@@ -259,6 +259,9 @@ TEST_F(CliTest, RunPrintsOneLineOfColoursPerFrameWhenPiped) {
 
 TEST_F(CliTest, ProblemsAreOneLineOnStderrAndExitTwo) {
   std::string S = Script("PNT\nend\n");
+  const std::string Expected =
+      " (expected step, back, run, runback, to:N, break:N, "
+      "break:N?CONDITION, break:N#COUNT, pause, travel:N or watch:VALUE)\n";
   struct {
     std::string Args, Err;
   } Cases[] = {
@@ -272,14 +275,21 @@ TEST_F(CliTest, ProblemsAreOneLineOnStderrAndExitTwo) {
       {"trace --bogus " + S, ""},
       {"run --speed 5 " + S, ""},
       {"trace --max-steps x " + S, ""},
-      {"trace --actions step,jump " + S, "zscript: --actions: unknown action 'jump' (expected "
-                                         "step, back, run, to:N, break:N, pause or travel:N)\n"},
+      {"trace --actions step,jump " + S, "zscript: --actions: unknown action 'jump'" + Expected},
       {"trace --actions travel:-1 " + S, ""},
       {"trace --actions to:0 " + S, ""},
-      {"trace --actions '' " + S, "zscript: --actions: the list is empty (expected step, back, "
-                                  "run, to:N, break:N, pause or travel:N)\n"},
-      {"trace --actions step, " + S, "zscript: --actions: empty action in 'step,' (expected "
-                                     "step, back, run, to:N, break:N, pause or travel:N)\n"},
+      {"trace --actions '' " + S, "zscript: --actions: the list is empty" + Expected},
+      {"trace --actions step, " + S, "zscript: --actions: empty action in 'step,'" + Expected},
+      {"trace --actions watch:V3=1G " + S,
+       "zscript: --actions: bad 'watch:V3=1G': '1G' is no byte (expected hex 00..FF)\n"},
+      {"trace --actions watch:VG " + S,
+       "zscript: --actions: bad 'watch:VG': unknown value 'VG' (expected V0..VF, Pnn.Bright, "
+       "Pnn.Fade, Pnn.Color, LED0..LED31, PB, PF or PC)\n"},
+      {"trace --actions 'break:12?V3>10#0' " + S, ""},
+      {"trace --actions 'break:0?V3>10' " + S, ""},
+      {"trace --actions 'break:3?LED5>FF0000' " + S, ""},
+      {"trace --actions 'break:3?V3' " + S, ""},
+      {"trace --actions 'watch:P20.Fade' " + S, ""},
       {"trace --actions step,,run " + S, ""},
       {"trace --seed '' " + S, "zscript: --seed: an empty value is not a number\n"},
       {"run --seed '' " + S, "zscript: --seed: an empty value is not a number\n"},

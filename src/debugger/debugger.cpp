@@ -50,7 +50,7 @@ void TScriptDebugger::SelectStr(int32_t SN) {
 }
 
 void TScriptDebugger::Wait(int32_t WT) {
-  if (QueuesFrames()) {
+  if (StepTick) {
     TimerWait = WT;
     return;
   }

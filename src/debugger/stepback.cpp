@@ -153,7 +153,7 @@ void TScriptDebugger::Record(const TDbgState &Before) {
 void TScriptDebugger::StopAtBreakpoint() {
   if (!Timer->Enabled() || !BreakStops(true)) return;
   if (const TWatch *R = Watches.Rule(Mach.CurStr))
-    Hit = TWatchHit{History.At() + (DbgMode && RecordHistory), Mach.CurStr, R->Text()};
+    Hit = MakeHit(*R, History.At() + (DbgMode && RecordHistory), Mach.CurStr);
   DbgEnd();
   SelectStr(Mach.CurStr);
 }
@@ -167,7 +167,7 @@ void TScriptDebugger::StopAtWatch(const TDbgState &Before) {
   if (!DbgMode || !Watches.Watching()) return;
   const TWatch *W = Watches.Fired(Before, SaveState());
   if (!W) return;
-  Hit = TWatchHit{History.At(), Mach.CurStr, W->Text()};
+  Hit = MakeHit(*W, History.At(), Mach.CurStr);
   if (!Timer->Enabled()) return;
   DbgEnd();
   SelectStr(Mach.CurStr);
@@ -181,12 +181,12 @@ uint64_t TScriptDebugger::RunBackTarget() {
                           [&](uint64_t N, const TDbgState &Before, const TDbgState &After) {
                             const int Line = History.LineOf(N);
                             if (const TWatch *W = Watches.Fired(Before, After))
-                              Hit = TWatchHit{N, Line, W->Text()};
+                              Hit = MakeHit(*W, N, Line);
                             else if (!Editor->IsBreakpoint(Line))
                               return false;
                             else if (const TWatch *R = Watches.Rule(Line)) {
                               if (!Watches.BreakHolds(Line, After, false)) return false;
-                              Hit = TWatchHit{N, Line, R->Text()};
+                              Hit = MakeHit(*R, N, Line);
                             }
                             return true;
                           });
@@ -205,7 +205,7 @@ bool TScriptDebugger::TravelToMark(bool Next) {
   const uint64_t N = Next ? *It : *std::prev(It);
   if (!Travel(N)) return false;
   History.FindBack(N - 1, N, [&](uint64_t, const TDbgState &Before, const TDbgState &After) {
-    if (const TWatch *W = Watches.Fired(Before, After)) Hit = TWatchHit{N, Mach.CurStr, W->Text()};
+    if (const TWatch *W = Watches.Fired(Before, After)) Hit = MakeHit(*W, N, Mach.CurStr);
     return true;
   });
   return true;

@@ -174,6 +174,11 @@ std::string TWatch::Text() const {
   return T;
 }
 
+TWatchHit MakeHit(const TWatch &W, uint64_t Record, int Line) {
+  const bool Compares = W.IsWatch() || W.Cond.Op != TCompare::Any;
+  return {Record, Line, W.Text(), Compares ? ValueText(W.Cond.Value) : std::string()};
+}
+
 std::optional<TWatch> ParseWatch(std::string_view Text, std::string &Error) {
   std::string Upper(Trim(Text));
   std::transform(Upper.begin(), Upper.end(), Upper.begin(),

@@ -87,8 +87,10 @@ std::optional<TWatch> ParseWatch(std::string_view Text, std::string &Error);
 struct TWatchHit {
   uint64_t Record = 0;
   int Line = 0;
-  std::string Watch;
+  // The watch as written, and the name of its value (a rule's: that of its comparison).
+  std::string Watch, Value;
 };
+TWatchHit MakeHit(const TWatch &W, uint64_t Record, int Line);
 
 // The watches and rules of a debug session, with the counts of the rules' hits.
 class TWatchList {

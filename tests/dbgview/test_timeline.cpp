@@ -24,6 +24,7 @@ struct TListFrames : ITimelineFrames {
   std::vector<int> Lines;
   std::set<int> Breakpoints;
   uint64_t First = 0, Marker = 0;
+  std::vector<uint64_t> Marks;
   mutable int Drawn = 0;
 
   uint64_t FrameCount() const override { return List.size(); }
@@ -35,6 +36,7 @@ struct TListFrames : ITimelineFrames {
   int Line(uint64_t I) const override { return Lines.at(size_t(I)); }
   bool IsBreakpoint(int L) const override { return Breakpoints.count(L) != 0; }
   uint64_t MarkerFrames() const override { return Marker; }
+  const std::vector<uint64_t> &WatchMarks() const override { return Marks; }
 
   void Add(int N) {
     for (int I = 0; I < N; I++) {

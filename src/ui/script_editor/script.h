@@ -35,6 +35,7 @@ class TRecentFiles;
 class TScriptHighlighter;
 class TTimeline;
 class TViewSwitches;
+class TWatchActions;
 
 // The settings file, named like the executable with ".ini": beside the
 // executable when that folder can be written (a portable copy), else in the
@@ -85,6 +86,7 @@ public:
   TRecentFiles *RecentFiles;
   TLiveOutputControl *LiveOutput;
   TTimeline *Timeline;
+  TWatchActions *WatchActions;
 
   void ActionListUpdate();
   void StatusShort(const QString &S);

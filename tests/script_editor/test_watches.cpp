@@ -52,6 +52,10 @@ TEST_F(WatchesTest, ARightClickedCellStopsTheRunWhereItChangesAndRunBackFindsItA
   EXPECT_EQ(W->Session().Machine().CurStr, 3);
   EXPECT_EQ(Status(), "Stopped on line 3: watch:V2");
   EXPECT_EQ(Form->Marked(), "V2");
+  // A hint may take the panel; once it is empty again, the stop is named again.
+  W->StatusLong("");
+  Update();
+  EXPECT_EQ(Status(), "Stopped on line 3: watch:V2");
   Run("Run script");
   EXPECT_EQ(W->Session().Machine().CurV[2], 6);
   EXPECT_EQ(Status(), "Stopped on line 5: watch:V2");
@@ -59,6 +63,7 @@ TEST_F(WatchesTest, ARightClickedCellStopsTheRunWhereItChangesAndRunBackFindsItA
   W->ActDbgStep->Execute();
   Update();
   EXPECT_EQ(Form->Marked(), "");
+  EXPECT_EQ(Status(), "");
 
   Run("Run back");
   EXPECT_EQ(W->Session().Machine().CurStr, 5);

@@ -252,7 +252,7 @@ void TScript::CreateParts() {
   Timeline->AddMenuItem(ViewSwitches->MenuView);
   WatchActions = new TWatchActions(
       ActionList, DebugSession->Debugger(), ScriptEditor,
-      [this](const QString &S) { StatusLong(S); }, this);
+      [this](const QString &S) { StatusLong(S); }, [this] { return StatusPanel[1]->text(); }, this);
   WatchActions->AddMenuItems(MenuDebug);
   HelpMenu = new THelpMenu(ActionList, menuBar(), this);
   // Above the separator that sets Exit apart.

@@ -27,9 +27,10 @@ bool AskWithDialog(QWidget *Parent, const QString &Label, QString &Text) {
 } // namespace
 
 TWatchActions::TWatchActions(TActionList *Actions, TScriptDebugger &Debugger, TCodeEditor *Editor,
-                             std::function<void(const QString &)> ShowStatus, QWidget *Owner)
+                             std::function<void(const QString &)> ShowStatus,
+                             std::function<QString()> StatusShown, QWidget *Owner)
     : QObject(Owner), AskText(AskWithDialog), Debugger(Debugger), Editor(Editor),
-      ShowStatus(std::move(ShowStatus)), Owner(Owner) {
+      ShowStatus(std::move(ShowStatus)), StatusShown(std::move(StatusShown)), Owner(Owner) {
   Dialog = new TWatchesDialog(*this, Debugger.Watches, Owner);
   ActWatches = MakeAction(Actions, "Debug", "&Watches\u2026",
                           "Add, edit, switch off and remove watches and breakpoint conditions", {},
@@ -92,16 +93,18 @@ void TWatchActions::CellAsked(const QString &Value, bool Equals) {
   AddFromText(Watch + "=" + QString::fromStdString(NumberText(W->Cond.Value, Now)));
 }
 
-// A new stop is named once, so that hints may take the panel afterwards; the mark stays
-// until the debugger moves on.
+// A new stop is named at once; a hint may take the panel then, and when the panel is empty
+// again the stop is named again. Name and mark go when the debugger moves on.
 void TWatchActions::Update() {
   const auto &Hit = Debugger.WatchHit();
-  if (Form)
-    Form->SetMarked(Hit && Debugger.DbgMode ? QString::fromStdString(Hit->Value) : QString());
+  const bool Stopped = Hit && Debugger.DbgMode;
+  if (Form) Form->SetMarked(Stopped ? QString::fromStdString(Hit->Value) : QString());
   const QString Text =
-      Hit ? QString("Stopped on line %1: %2").arg(Hit->Line).arg(QString::fromStdString(Hit->Watch))
+      Stopped
+          ? QString("Stopped on line %1: %2").arg(Hit->Line).arg(QString::fromStdString(Hit->Watch))
           : QString();
-  if (Text == Shown) return;
+  const QString Now = StatusShown();
+  const bool Stale = Text.isEmpty() && !Shown.isEmpty() && Now == Shown;
+  if (Stale || (!Text.isEmpty() && (Text != Shown || Now.isEmpty()))) ShowStatus(Text);
   Shown = Text;
-  if (!Text.isEmpty()) ShowStatus(Text);
 }

@@ -22,8 +22,10 @@ public:
   // Asks for a text with Label above it, starting from Text; false when cancelled.
   using TAskText = std::function<bool(QWidget *Parent, const QString &Label, QString &Text)>;
 
+  // ShowStatus puts a text in the status bar's hint panel, StatusShown reads it back.
   TWatchActions(TActionList *Actions, TScriptDebugger &Debugger, TCodeEditor *Editor,
-                std::function<void(const QString &)> ShowStatus, QWidget *Owner);
+                std::function<void(const QString &)> ShowStatus,
+                std::function<QString()> StatusShown, QWidget *Owner);
 
   void AddMenuItems(QMenu *Debug);
   // The watch window whose cells set watches and show where one fired.
@@ -45,6 +47,7 @@ private:
   TScriptDebugger &Debugger;
   TCodeEditor *Editor;
   std::function<void(const QString &)> ShowStatus;
+  std::function<QString()> StatusShown;
   QWidget *Owner;
   TDbgForm *Form = nullptr;
   QString Shown;

@@ -60,7 +60,7 @@ std::optional<TWatchValue> ParseValue(std::string_view S) {
   return std::nullopt;
 }
 
-// VALUE, then OP NUMBER unless Bare; Op stays Any for a bare value.
+// VALUE, then OP NUMBER, which only a watch (MayBeBare) may leave out; Op stays Any then.
 bool ParseCondition(std::string_view S, bool MayBeBare, TCondition &C, std::string &Error) {
   const size_t OpAt = S.find_first_of("=!<>");
   const std::string_view Name = Trim(S.substr(0, OpAt));

@@ -209,6 +209,23 @@ TEST_F(Timeline, KeysAskToTravelAndToZoom) {
   EXPECT_LT(View.Zoom(), TTimelineView::cMaxZoom);
 }
 
+TEST_F(Timeline, WatchMarksAreWedgesThatCtrlArrowsGoTo) {
+  Frames.Add(40);
+  Frames.Marks = {10};
+  View.Refresh();
+  const QImage I = Grab(View);
+  const int X = int(10 - View.FirstShown()) * View.Zoom();
+  EXPECT_EQ(At(I, X, 1), QColor(255, 140, 0));
+  EXPECT_NE(At(I, X + 8, 1), QColor(255, 140, 0));
+  QSignalSpy Mark(&View, &TTimelineView::MarkChosen), Step(&View, &TTimelineView::StepChosen);
+  QTest::keyClick(&View, Qt::Key_Right, Qt::ControlModifier);
+  QTest::keyClick(&View, Qt::Key_Left, Qt::ControlModifier);
+  ASSERT_EQ(Mark.count(), 2);
+  EXPECT_TRUE(Mark[0][0].toBool());
+  EXPECT_FALSE(Mark[1][0].toBool());
+  EXPECT_EQ(Step.count(), 0);
+}
+
 TEST(TimelineWindow, SaysWhichFramesCannotBeReached) {
   TListFrames Frames;
   TTimelineWindow W(Frames);

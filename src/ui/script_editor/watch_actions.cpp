@@ -80,17 +80,16 @@ void TWatchActions::Clear() {
 // "Stop when this equals…" asks for the value, starting from the one shown now.
 void TWatchActions::CellAsked(const QString &Value, bool Equals) {
   const QString Watch = "watch:" + Value;
-  if (!Equals) {
-    std::string Error;
-    if (const auto W = ParseWatch(Watch.toStdString(), Error)) Debugger.Watches.Add(*W);
-    Dialog->Refill();
-    return;
-  }
   std::string Error;
   const auto W = ParseWatch(Watch.toStdString(), Error);
   if (!W) return;
-  const int32_t Now = ReadValue(W->Cond.Value, Debugger.SaveState());
-  AddFromText(Watch + "=" + QString::fromStdString(NumberText(W->Cond.Value, Now)));
+  if (Equals) {
+    const int32_t Now = ReadValue(W->Cond.Value, Debugger.SaveState());
+    AddFromText(Watch + "=" + QString::fromStdString(NumberText(W->Cond.Value, Now)));
+    return;
+  }
+  Debugger.Watches.Add(*W);
+  Dialog->Refill();
 }
 
 // A new stop is named at once; a hint may take the panel then, and when the panel is empty

@@ -23,7 +23,8 @@ const char *const cWatchSets[][4] = {
 const int cWatchCounts[] = {0, 1, 4};
 
 std::unique_ptr<TCliHost> Running(const TScriptLines &Lines, int Watches) {
-  auto H = std::make_unique<TCliHost>(Lines, 4);
+  auto Host = std::make_unique<TCliHost>(Lines, 4);
+  TScriptDebugger *H = &Host->Debugger();
   H->RecordHistory = true;
   H->Machine().Seed(1);
   H->DebugMode(true);
@@ -38,7 +39,7 @@ std::unique_ptr<TCliHost> Running(const TScriptLines &Lines, int Watches) {
     H->Watches.Replace(I, W);
   }
   H->ActAutoRunExecute();
-  return H;
+  return Host;
 }
 
 double Median(std::vector<double> V) {
@@ -75,7 +76,8 @@ int main(int argc, char **argv) {
     for (int R = 0; R < cRounds; R++)
       for (int K = 0; K < 3; K++) {
         const int Case = R % 2 ? 2 - K : K;
-        auto H = Running(Lines, Case);
+        auto Host = Running(Lines, Case);
+        TScriptDebugger *H = &Host->Debugger();
         const auto Start = TClock::now();
         for (int T = 0; T < cTicks; T++)
           H->RunTimerTimer();
@@ -93,7 +95,8 @@ int main(int argc, char **argv) {
   const TScriptLines Far = {"V9=01", "RPT", "GC=RDRDRD GB=RD PM=00 PNT", "INF", ""};
   std::printf("\nrun back across %d records (ms): ", cRecords);
   std::vector<double> ToHit, NoHit;
-  auto H = std::make_unique<TCliHost>(Far, 4);
+  TCliHost Host(Far, 4);
+  TScriptDebugger *H = &Host.Debugger();
   H->RecordHistory = true;
   H->Machine().Seed(1);
   H->DebugMode(true);

@@ -1,11 +1,12 @@
 #include "debugger/debugger.h"
 
-TScriptDebugger::TScriptDebugger() : Mach(*this) {}
+TScriptDebugger::TScriptDebugger(const IDbgSource &Source, IDbgObserver *Observer)
+    : Mach(*this), Source(Source), Observer(Observer) {}
 
-void TScriptDebugger::BindServices(IDbgEditor *Editor, IDbgTimer *Timer, IDbgSpeed *Speed) {
-  this->Editor = Editor;
-  this->Timer = Timer;
-  this->Speed = Speed;
+IDbgObserver &TScriptDebugger::Tell() const {
+  class TNobody final : public IDbgObserver {};
+  static TNobody Nobody;
+  return Observer ? *Observer : Nobody;
 }
 
 void TScriptDebugger::DebugMode(bool Enable) {
@@ -13,15 +14,15 @@ void TScriptDebugger::DebugMode(bool Enable) {
   History.Clear();
   Hit.reset();
   if (Enable) Watches.ResetHits();
-  Editor->SetReadOnly(Enable);
   if (Enable) {
+    Tell().ReadOnlyChanged(true);
     Mach.CurStr = 1;
     SelectStr(1);
   } else {
     DbgEnd();
     Mach.CurStr = 0;
-    Editor->SetHideSelection(true);
-    Editor->RepaintNow();
+    // The editor repaints here, with no line current any more.
+    Tell().ReadOnlyChanged(false);
   }
   UpdateDbgViews();
 }
@@ -31,13 +32,13 @@ std::string TScriptDebugger::DebugStep() {
   std::string Line;
   try {
     int Index = Mach.CurStr - 1;
-    if (Index >= 0 && Index < Editor->LineCount()) Line = Editor->LineText(Index);
+    if (Index >= 0 && Index < Source.LineCount()) Line = Source.LineText(Index);
     Mach.CurStr++;
   } catch (...) {
     DebugMode(false);
     return {};
   }
-  if (Editor->LineCount() < Mach.CurStr) {
+  if (Source.LineCount() < Mach.CurStr) {
     DebugMode(false);
     return {};
   }
@@ -45,11 +46,11 @@ std::string TScriptDebugger::DebugStep() {
 }
 
 void TScriptDebugger::SelectStr(int32_t SN) {
-  Editor->SetCaretRow(SN);
-  Editor->RepaintNow();
+  Tell().CaretMoved(SN, false);
 }
 
 void TScriptDebugger::Wait(int32_t WT) {
+  Tell().FrameWait(WT);
   if (StepTick) {
     TimerWait = WT;
     return;
@@ -59,8 +60,14 @@ void TScriptDebugger::Wait(int32_t WT) {
     Mach.Fade();
 }
 
+void TScriptDebugger::PushFrame() {
+  Leds = LedFrame(Mach);
+  if (RecordHistory) StepFrames.push_back(Leds);
+  Tell().FrameShown(Leds, false);
+}
+
 void TScriptDebugger::DbgEnd() {
-  Timer->SetEnabled(false);
+  SetTimer(false);
   TimerWait = 0;
   ToStr = 0;
   RunBack = false;
@@ -77,13 +84,16 @@ int RunSpeedInterval(int Position) {
 }
 
 void TScriptDebugger::SetRunSpeed() {
-  Timer->SetInterval(RunSpeedInterval(Speed->Position()));
+  Tell().TimerWanted(TimerOn, TimerInterval());
+}
+
+void TScriptDebugger::SetTimer(bool On) {
+  TimerOn = On;
+  Tell().TimerWanted(On, TimerInterval());
 }
 
 void TScriptDebugger::UpdateDbgViews() {
-  if (!View) return;
-  if (DbgMode) View->UpdateDbg();
-  View->SetVisible(DbgMode);
+  Tell().ViewsChanged(DbgMode);
 }
 
 void TScriptDebugger::RunTimerTimer() {
@@ -99,6 +109,14 @@ void TScriptDebugger::RunTimerTimer() {
   StopAtWatch(Before);
 }
 
+void TScriptDebugger::StopAtBreakpoint() {
+  if (!TimerOn || !BreakStops(true)) return;
+  if (const TWatch *R = Watches.Rule(Mach.CurStr))
+    Hit = MakeHit(*R, History.At() + (DbgMode && RecordHistory), Mach.CurStr);
+  DbgEnd();
+  SelectStr(Mach.CurStr);
+}
+
 void TScriptDebugger::ActDbgStartStopExecute() {
   DebugMode(!DbgMode);
 }
@@ -112,14 +130,14 @@ void TScriptDebugger::ActDbgStepExecute() {
 }
 
 void TScriptDebugger::ActRunToExecute() {
-  ToStr = Editor->CaretRow();
+  ToStr = Source.CaretRow();
   SetRunSpeed();
-  Timer->SetEnabled(true);
+  SetTimer(true);
 }
 
 void TScriptDebugger::ActAutoRunExecute() {
   SetRunSpeed();
-  Timer->SetEnabled(DbgMode);
+  SetTimer(DbgMode);
 }
 
 void TScriptDebugger::ActDbgStopExecute() {
@@ -127,16 +145,17 @@ void TScriptDebugger::ActDbgStopExecute() {
     StopRunBack();
   else
     DbgEnd();
-  Editor->Invalidate();
+  Tell().LineColorsChanged();
 }
 
-void TScriptDebugger::RunSpeedChange() {
+void TScriptDebugger::RunSpeedChange(int Position) {
+  Speed = Position;
   SetRunSpeed();
 }
 
 // Forward actions wait for an idle debug mode; Pause is for a running timer.
 TEnabledActions TScriptDebugger::EnabledActions() const {
-  const bool Running = Timer->Enabled();
+  const bool Running = TimerOn;
   const bool Idle = DbgMode && !Running;
   const bool Steps = !History.Empty();
   return {.Step = Idle,

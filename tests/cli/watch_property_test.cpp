@@ -58,7 +58,7 @@ std::vector<std::string> RandomScript(TRng &Rng) {
 }
 
 // The state with no frames pending: a stop drops them, where the plain run goes on.
-TDbgState Settled(TCliHost &H) {
+TDbgState Settled(TScriptDebugger &H) {
   const int32_t Pending = H.TimerWait;
   H.TimerWait = 0;
   const TDbgState S = H.SaveState();
@@ -68,7 +68,8 @@ TDbgState Settled(TCliHost &H) {
 
 // The states of a plain run: record 0 the start, record k the state after tick k.
 std::vector<TDbgState> PlainRun(const TScriptLines &Lines, uint32_t Seed) {
-  TCliHost H(Lines);
+  TCliHost Host(Lines);
+  TScriptDebugger &H = Host.Debugger();
   H.Machine().Seed(Seed);
   H.DebugMode(true);
   H.ActAutoRunExecute();
@@ -152,7 +153,8 @@ TEST(WatchProperty, ARunStopsAtTheFirstRecordWhereTheValueChanged) {
     bool Found = false;
     for (size_t R = 1; R < C.Run.size() && !Found; R++)
       if (W.Fires(C.Run[R - 1], C.Run[R])) Expected = R, Found = true;
-    TCliHost H(C.Lines);
+    TCliHost Host(C.Lines);
+    TScriptDebugger &H = Host.Debugger();
     H.Machine().Seed(C.Seed);
     H.DebugMode(true);
     H.Watches.Add(W);
@@ -192,10 +194,11 @@ TEST(WatchProperty, ARuledBreakpointStopsAtTheHitItAsksFor) {
         Stops++;
         break;
       }
-    TCliHost H(C.Lines);
+    TCliHost Host(C.Lines);
+    TScriptDebugger &H = Host.Debugger();
     H.Machine().Seed(C.Seed);
     H.DebugMode(true);
-    H.Editor.Breakpoints.insert(W.Line);
+    Host.Source().Breakpoints.insert(W.Line);
     H.Watches.Add(W);
     H.ActAutoRunExecute();
     size_t Ticks = 0;
@@ -220,7 +223,8 @@ TEST(WatchProperty, ARunBackStopsAtTheLastRecordBeforeTheCursorWhereTheValueChan
     if (Last < 1) continue;
     const size_t Cursor = 1 + size_t(Below(Rng, int(Last)));
     const TWatch W = ThroughText(RandomWatch(Rng, C.Run));
-    TCliHost H(C.Lines);
+    TCliHost Host(C.Lines);
+    TScriptDebugger &H = Host.Debugger();
     H.Machine().Seed(C.Seed);
     H.RecordHistory = true;
     H.DebugMode(true);

@@ -120,7 +120,7 @@ TEST_F(DebuggerTest, RunStopsAfterTheTickWhereAWatchFires) {
   D.Watches.SetOn(0, false);
   D.ActAutoRunExecute();
   RunOut(50);
-  EXPECT_TRUE(Timer.On);
+  EXPECT_TRUE(D.TimerEnabled());
 }
 
 TEST_F(DebuggerTest, AnEqualsWatchFiresWhenTheValueBecomesIt) {
@@ -128,13 +128,13 @@ TEST_F(DebuggerTest, AnEqualsWatchFiresWhenTheValueBecomesIt) {
   D.Watches.Add(Parsed("watch:V0=03"));
   D.ActAutoRunExecute();
   RunOut();
-  EXPECT_FALSE(Timer.On);
+  EXPECT_FALSE(D.TimerEnabled());
   EXPECT_EQ(M.CurV[0], 3);
 }
 
 TEST_F(DebuggerTest, RunToLineStopsAtAWatchOnTheWay) {
   Start({"V1=01", "V2=05", "V3=01", "V4=01", ""});
-  Editor.Caret = 4;
+  Source.SetCaretRow(4);
   D.Watches.Add(Parsed("watch:V2"));
   D.ActRunToExecute();
   RunOut();
@@ -144,14 +144,14 @@ TEST_F(DebuggerTest, RunToLineStopsAtAWatchOnTheWay) {
 
 TEST_F(DebuggerTest, BreakpointRulesStopOnlyWhenTheyHold) {
   Start({"V1=09", "RPT V0+01 LV1", "V9=01", ""});
-  Editor.Breakpoints = {2};
+  Source.Breakpoints = {2};
   D.Watches.Add(Parsed("break:2?V0=04"));
   D.ActAutoRunExecute();
   RunOut();
   EXPECT_EQ(M.CurV[0], 4);
   EXPECT_EQ(D.WatchHit()->Watch, "break:2?V0=04");
   // Without its breakpoint the rule stops nothing.
-  Editor.Breakpoints.clear();
+  Source.Breakpoints.clear();
   D.ActAutoRunExecute();
   RunOut();
   EXPECT_EQ(M.CurV[9], 1);
@@ -159,7 +159,7 @@ TEST_F(DebuggerTest, BreakpointRulesStopOnlyWhenTheyHold) {
 
 TEST_F(DebuggerTest, AHitCountStopsOnThatHitOnly) {
   Start({"V1=09", "RPT V0+01 LV1", "V9=01", ""});
-  Editor.Breakpoints = {2};
+  Source.Breakpoints = {2};
   D.Watches.Add(Parsed("break:2#3"));
   D.ActAutoRunExecute();
   RunOut();
@@ -182,7 +182,7 @@ TEST_F(DebuggerTest, RunBackGoesAtOnceToTheLatestEarlierHit) {
   D.ActDbgStopExecute();
   D.Watches.Add(Parsed("watch:V2"));
   D.ActRunBackExecute();
-  EXPECT_FALSE(Timer.On);
+  EXPECT_FALSE(D.TimerEnabled());
   EXPECT_EQ(D.History.At(), 3u);
   EXPECT_EQ(M.CurV[2], 2);
   EXPECT_EQ(M.CurV[3], 1);
@@ -202,7 +202,7 @@ TEST_F(DebuggerTest, RunBackWithWatchesStopsAtBreakpointsTheirRulesAllow) {
   Ticks(6);
   D.ActDbgStopExecute();
   D.Watches.Add(Parsed("watch:V2"));
-  Editor.Breakpoints = {3, 4};
+  Source.Breakpoints = {3, 4};
   D.Watches.Add(Parsed("break:4?V3=09"));
   D.ActRunBackExecute();
   // Line 4 is next at record 3, where its rule fails; line 3 at record 2.

@@ -37,12 +37,12 @@ protected:
       W->Session().RunTimerTick();
     Update();
   }
-  QString Status() const { return W->StatusPanel[1]->text(); }
+  QString Status() const { return W->Parts().StatusPanel[1]->text(); }
 };
 
 TEST_F(WatchesTest, ARightClickedCellStopsTheRunWhereItChangesAndRunBackFindsItAgain) {
   Open({"V1=01", "V2=05", "V3=01", "V2+01", "V4=01", "V5=01", "RST", ""});
-  W->ActDbgStartStop->Execute();
+  W->Parts().StartStop->Execute();
   const QRect V2 = Form->Vars->CellRect(2, 1);
   RightClick(Form->Vars, V2.center(), "Stop when this &changes");
   ASSERT_EQ(Debugger().Watches.Items().size(), 1u);
@@ -59,8 +59,8 @@ TEST_F(WatchesTest, ARightClickedCellStopsTheRunWhereItChangesAndRunBackFindsItA
   Run("Run script");
   EXPECT_EQ(W->Session().Machine().CurV[2], 6);
   EXPECT_EQ(Status(), "Stopped on line 5: watch:V2");
-  W->ActDbgStep->Execute();
-  W->ActDbgStep->Execute();
+  W->Action("Step")->Execute();
+  W->Action("Step")->Execute();
   Update();
   EXPECT_EQ(Form->Marked(), "");
   EXPECT_EQ(Status(), "");
@@ -78,9 +78,9 @@ TEST_F(WatchesTest, ARightClickedCellStopsTheRunWhereItChangesAndRunBackFindsItA
 
 TEST_F(WatchesTest, EqualsAsksForTheValueStartingFromTheOneShown) {
   Open({"CLR", "PB=20 PC=FF0000", "RPT GB=V0 V0+10 PNT INF", ""});
-  W->ActDbgStartStop->Execute();
+  W->Parts().StartStop->Execute();
   QString Asked;
-  W->WatchActions->AskText = [&](QWidget *, const QString &, QString &Text) {
+  W->Parts().WatchActions->AskText = [&](QWidget *, const QString &, QString &Text) {
     Asked = Text;
     Text = "watch:P03.Bright = 40";
     return true;
@@ -104,7 +104,7 @@ TEST_F(WatchesTest, TheListAddsEditsSwitchesOffAndRemoves) {
   Open({"V1=01", "V2=05", "V3=01", ""});
   std::deque<QString> Answers = {"watch:VG", "break:3?V2=05"};
   QStringList Labels;
-  W->WatchActions->AskText = [&](QWidget *, const QString &Label, QString &Text) {
+  W->Parts().WatchActions->AskText = [&](QWidget *, const QString &Label, QString &Text) {
     Labels << Label;
     if (Answers.empty()) return false;
     Text = Answers.front();
@@ -112,7 +112,7 @@ TEST_F(WatchesTest, TheListAddsEditsSwitchesOffAndRemoves) {
     return true;
   };
   W->Action("&Watches\u2026")->Execute();
-  TWatchesDialog *D = W->WatchActions->Dialog;
+  TWatchesDialog *D = W->Parts().WatchActions->Dialog;
   ASSERT_TRUE(D->isVisible());
   D->Add->click();
   // A text that cannot be read is asked for again, with what is wrong with it.
@@ -122,7 +122,7 @@ TEST_F(WatchesTest, TheListAddsEditsSwitchesOffAndRemoves) {
   EXPECT_EQ(D->List->item(0)->text(), "break:3?V2=05");
   EXPECT_TRUE(Editor().IsBreakpoint(3));
 
-  W->ActDbgStartStop->Execute();
+  W->Parts().StartStop->Execute();
   Run("Run script");
   EXPECT_EQ(W->Session().Machine().CurStr, 3);
   EXPECT_EQ(Status(), "Stopped on line 3: break:3?V2=05");
@@ -143,7 +143,7 @@ TEST_F(WatchesTest, ANewTextTakesTheWatchesWithIt) {
   std::string Error;
   Debugger().Watches.Add(*ParseWatch("watch:V1", Error));
   Prompts.Answers = {TSaveAnswer::No};
-  W->ActNew->Execute();
+  W->Action("New")->Execute();
   EXPECT_TRUE(Debugger().Watches.Items().empty());
 }
 

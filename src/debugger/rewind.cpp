@@ -1,6 +1,7 @@
-// Breakpoints, the LED row the debugger keeps, and stepping back through the
-// history of steps and ticks.
+// The debugger's state as bytes, the recording of each step and tick, and going
+// back through it: step back, run back and travel.
 #include "debugger/debugger.h"
+#include "debugger/plain_source.h"
 #include "engine/led.h"
 
 #include <algorithm>
@@ -65,7 +66,8 @@ TStateSpan StateSpan(const TWatchValue &V) {
   using TSpans = std::array<std::array<TStateSpan, cTotalPix>, 8>;
   // Found by packing a probe field by field: the layout has one place, EachField.
   static const TSpans Spans = [] {
-    const TScriptDebugger Probe;
+    const TPlainSource NoLines;
+    const TScriptDebugger Probe(NoLines);
     std::vector<std::pair<const void *, TStateSpan>> Fields;
     size_t At = 0;
     EachField(Probe, [&](const auto &F, int Bytes) {
@@ -113,17 +115,11 @@ void TScriptDebugger::LoadState(const TDbgState &S) {
   Mach.SetRngState(P.Get(8));
 }
 
-void TScriptDebugger::PushFrame() {
-  Leds = LedFrame(Mach);
-  if (RecordHistory) StepFrames.push_back(Leds);
-  if (View) View->WaitDbg(Leds);
-}
-
 // Frames left pending by a step back over a tick show one per step, as the
 // timer would show them.
 TDbgState TScriptDebugger::Advance() {
   Hit.reset();
-  StepTick = Timer->Enabled();
+  StepTick = TimerOn;
   StepFrames.clear();
   TDbgState Before;
   if (RecordHistory || Watches.Watching()) Before = SaveState();
@@ -150,16 +146,8 @@ void TScriptDebugger::Record(const TDbgState &Before) {
   History.Push(Before, After, StepTick, StepFrames);
 }
 
-void TScriptDebugger::StopAtBreakpoint() {
-  if (!Timer->Enabled() || !BreakStops(true)) return;
-  if (const TWatch *R = Watches.Rule(Mach.CurStr))
-    Hit = MakeHit(*R, History.At() + (DbgMode && RecordHistory), Mach.CurStr);
-  DbgEnd();
-  SelectStr(Mach.CurStr);
-}
-
 bool TScriptDebugger::BreakStops(bool Counting) {
-  if (!Editor->IsBreakpoint(Mach.CurStr)) return false;
+  if (!Source.IsBreakpoint(Mach.CurStr)) return false;
   return !Watches.Rule(Mach.CurStr) || Watches.BreakHolds(Mach.CurStr, SaveState(), Counting);
 }
 
@@ -168,7 +156,7 @@ void TScriptDebugger::StopAtWatch(const TDbgState &Before) {
   const TWatch *W = Watches.Fired(Before, SaveState());
   if (!W) return;
   Hit = MakeHit(*W, History.At(), Mach.CurStr);
-  if (!Timer->Enabled()) return;
+  if (!TimerOn) return;
   DbgEnd();
   SelectStr(Mach.CurStr);
 }
@@ -182,7 +170,7 @@ uint64_t TScriptDebugger::RunBackTarget() {
                             const int Line = History.LineOf(N);
                             if (const TWatch *W = Watches.Fired(Before, After))
                               Hit = MakeHit(*W, N, Line);
-                            else if (!Editor->IsBreakpoint(Line))
+                            else if (!Source.IsBreakpoint(Line))
                               return false;
                             else if (const TWatch *R = Watches.Rule(Line)) {
                               if (!Watches.BreakHolds(Line, After, false)) return false;
@@ -212,7 +200,7 @@ bool TScriptDebugger::TravelToMark(bool Next) {
 }
 
 void TScriptDebugger::ActStepBackExecute() {
-  if (Timer->Enabled()) ActDbgStopExecute();
+  if (TimerOn) ActDbgStopExecute();
   StepBack();
 }
 
@@ -227,7 +215,7 @@ void TScriptDebugger::ActRunBackExecute() {
   }
   SetRunSpeed();
   RunBack = DbgMode;
-  Timer->SetEnabled(DbgMode);
+  SetTimer(DbgMode);
 }
 
 bool TScriptDebugger::StepBack() {
@@ -241,7 +229,7 @@ bool TScriptDebugger::StepBack() {
 
 bool TScriptDebugger::Travel(uint64_t N) {
   if (!DbgMode || !History.Holds(N)) return false;
-  if (Timer->Enabled()) ActDbgStopExecute();
+  if (TimerOn) ActDbgStopExecute();
   Hit.reset();
   TDbgState S;
   History.Travel(N, S);
@@ -251,10 +239,9 @@ bool TScriptDebugger::Travel(uint64_t N) {
 }
 
 void TScriptDebugger::ShowRestored() {
-  if (View) View->ShowLeds(Leds);
+  Tell().FrameShown(Leds, true);
   UpdateDbgViews();
-  // The debugger's own caret move: no host call, as nothing executed.
-  TScriptDebugger::SelectStr(Mach.CurStr);
+  Tell().CaretMoved(Mach.CurStr, true);
 }
 
 void TScriptDebugger::RunBackTick() {
@@ -263,6 +250,6 @@ void TScriptDebugger::RunBackTick() {
 
 // Stopping a run back keeps the frames the restored state has pending.
 void TScriptDebugger::StopRunBack() {
-  Timer->SetEnabled(false);
+  SetTimer(false);
   RunBack = false;
 }

@@ -13,8 +13,8 @@ void TScriptDebugger::DebugMode(bool Enable) {
   DbgMode = Enable;
   History.Clear();
   Hit.reset();
-  if (Enable) Watches.ResetHits();
   if (Enable) {
+    Watches.ResetHits();
     Tell().ReadOnlyChanged(true);
     Mach.CurStr = 1;
     SelectStr(1);

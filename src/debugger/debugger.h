@@ -103,8 +103,8 @@ private:
   void StopAtWatch(const TDbgState &Before);
   // A breakpoint on line CurStr and its rules ask for a stop.
   bool BreakStops(bool Counting);
-  // Where a run back with watches on stops: a record before the cursor.
-  uint64_t RunBackTarget();
+  // Where a run back with watches on stops: a record before the cursor, with what stops there.
+  uint64_t RunBackTarget(std::optional<TWatchHit> &Found) const;
   void RunBackTick();
   void StopRunBack();
   // Wants the run timer on or off at the current interval.

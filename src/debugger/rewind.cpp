@@ -147,8 +147,10 @@ void TScriptDebugger::Record(const TDbgState &Before) {
 }
 
 bool TScriptDebugger::BreakStops(bool Counting) {
-  if (!Source.IsBreakpoint(Mach.CurStr)) return false;
-  return !Watches.Rule(Mach.CurStr) || Watches.BreakHolds(Mach.CurStr, SaveState(), Counting);
+  const int Line = Mach.CurStr;
+  if (!Source.IsBreakpoint(Line)) return false;
+  if (!Watches.Rule(Line)) return true;
+  return Counting ? Watches.Reach(Line, SaveState()) : Watches.Allows(Line, SaveState());
 }
 
 void TScriptDebugger::StopAtWatch(const TDbgState &Before) {
@@ -161,20 +163,19 @@ void TScriptDebugger::StopAtWatch(const TDbgState &Before) {
   SelectStr(Mach.CurStr);
 }
 
-uint64_t TScriptDebugger::RunBackTarget() {
+uint64_t TScriptDebugger::RunBackTarget(std::optional<TWatchHit> &Found) const {
   if (History.Empty()) return History.At();
-  Hit.reset();
   const uint64_t Oldest = History.Oldest();
   return History.FindBack(Oldest, History.At() - 1,
                           [&](uint64_t N, const TDbgState &Before, const TDbgState &After) {
                             const int Line = History.LineOf(N);
                             if (const TWatch *W = Watches.Fired(Before, After))
-                              Hit = MakeHit(*W, N, Line);
+                              Found = MakeHit(*W, N, Line);
                             else if (!Source.IsBreakpoint(Line))
                               return false;
                             else if (const TWatch *R = Watches.Rule(Line)) {
-                              if (!Watches.BreakHolds(Line, After, false)) return false;
-                              Hit = MakeHit(*R, N, Line);
+                              if (!Watches.Allows(Line, After)) return false;
+                              Found = MakeHit(*R, N, Line);
                             }
                             return true;
                           });
@@ -207,9 +208,7 @@ void TScriptDebugger::ActStepBackExecute() {
 void TScriptDebugger::ActRunBackExecute() {
   if (DbgMode && Watches.Watching()) {
     std::optional<TWatchHit> Found;
-    const uint64_t N = RunBackTarget();
-    Found.swap(Hit);
-    Travel(N);
+    Travel(RunBackTarget(Found));
     Hit = Found;
     return;
   }

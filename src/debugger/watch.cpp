@@ -263,8 +263,13 @@ const TWatch *TWatchList::Rule(int Line) const {
   return nullptr;
 }
 
-// Every rule of the line must agree; a rule whose comparison fails counts no hit.
-bool TWatchList::BreakHolds(int Line, const TDbgState &S, bool Counting) {
+bool TWatchList::Allows(int Line, const TDbgState &S) const {
+  return std::all_of(List.begin(), List.end(),
+                     [&](const TWatch &W) { return !W.On || W.Line != Line || W.Cond.Holds(S); });
+}
+
+// A rule whose comparison fails counts no hit.
+bool TWatchList::Reach(int Line, const TDbgState &S) {
   bool Stop = true;
   for (TWatch &W : List) {
     if (!W.On || W.Line != Line) continue;
@@ -272,9 +277,8 @@ bool TWatchList::BreakHolds(int Line, const TDbgState &S, bool Counting) {
       Stop = false;
       continue;
     }
-    if (Counting) W.Hits++;
-    // Going back, a counted rule stops as a plain breakpoint does.
-    if (W.Count && Counting && W.Hits != W.Count) Stop = false;
+    W.Hits++;
+    if (W.Count && W.Hits != W.Count) Stop = false;
   }
   return Stop;
 }

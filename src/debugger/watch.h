@@ -108,8 +108,11 @@ public:
   bool Watching() const { return AnyOn; }
   // The first watch switched on that fires in the step from Before to After.
   const TWatch *Fired(const TDbgState &Before, const TDbgState &After) const;
-  // The rules of Line allow a stop in state S. Hit counts the hit when Counting.
-  bool BreakHolds(int Line, const TDbgState &S, bool Counting);
+  // Going back: the rules of Line let a run stop in state S; counts play no part.
+  bool Allows(int Line, const TDbgState &S) const;
+  // A run reached Line in state S: each rule whose comparison holds counts a hit. True when
+  // every rule of the line lets the run stop there.
+  bool Reach(int Line, const TDbgState &S);
   // The first rule of Line switched on: a stop there needs the state.
   const TWatch *Rule(int Line) const;
   // A new debug session counts hits from 0.

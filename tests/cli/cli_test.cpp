@@ -267,6 +267,33 @@ TEST_F(CliTest, RunPrintsOneLineOfColoursPerFrameWhenPiped) {
   EXPECT_EQ(Zscript("run --fast --max-ticks 2 " + S).Out, "00FE00" + Rest + "\n");
 }
 
+// The records where watches and rules stop, named under "Watch", and a run back to a hit.
+TEST_F(CliTest, WatchesStopRunsAndRunBackReturnsToTheirHits) {
+  const std::string S = Script("V1=05\nV2=01 V4=03\nV1+01\nRPT V3+01 PNT LV4\nV9=01\nRST\n");
+  auto R = Trace("--actions 'watch:V1,run,run,step,step,runback' " + S);
+  // 0 Start, 1 watch, 2 run, 3 tick of line 1 (V1 05), 4 run, 5 line 2, 6 line 3 (V1 06).
+  ASSERT_EQ(R.size(), 10u);
+  EXPECT_EQ(R[3]["Watch"], "watch:V1");
+  EXPECT_EQ(R[3]["Timer"], false);
+  EXPECT_FALSE(R[5].contains("Watch"));
+  EXPECT_EQ(R[6]["Watch"], "watch:V1");
+  EXPECT_EQ(R[6]["CurStr"], 4);
+  EXPECT_EQ(R[9]["Watch"], "watch:V1");
+  EXPECT_EQ(R[9]["CurStr"], 4);
+  EXPECT_EQ(R[9]["CurV"][3], 0);
+  EXPECT_EQ(R[9]["fetched"], nullptr);
+
+  R = Trace("--actions 'break:4?V3>=02,run' " + S);
+  ASSERT_GE(R.size(), 3u);
+  EXPECT_EQ(R.back()["Watch"], "break:4?V3>=02");
+  EXPECT_EQ(R.back()["CurV"][3], 2);
+  // Hits: the arrival from line 3, the loop-back, and the frame tick of its PNT.
+  R = Trace("--actions 'break:4#3,run' " + S);
+  EXPECT_EQ(R.back()["Watch"], "break:4#3");
+  EXPECT_EQ(R.back()["CurV"][3], 1);
+  EXPECT_EQ(R.back()["fetched"], nullptr);
+}
+
 TEST_F(CliTest, ProblemsAreOneLineOnStderrAndExitTwo) {
   std::string S = Script("PNT\nend\n");
   const std::string Expected =

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
 
 namespace {
@@ -19,10 +20,24 @@ struct TDapError {
 
 constexpr int cThread = 1;
 // The requests that need a launched script.
-constexpr std::array<std::string_view, 16> cSessionRequests = {
-    "configurationDone", "restart",     "setBreakpoints", "threads",         "stackTrace", "scopes",
-    "variables",         "setVariable", "continue",       "reverseContinue", "next",       "stepIn",
-    "stepBack",          "pause",       "terminate",      "stepOut"};
+constexpr std::array<std::string_view, 18> cSessionRequests = {"dataBreakpointInfo",
+                                                               "setDataBreakpoints",
+                                                               "configurationDone",
+                                                               "restart",
+                                                               "setBreakpoints",
+                                                               "threads",
+                                                               "stackTrace",
+                                                               "scopes",
+                                                               "variables",
+                                                               "setVariable",
+                                                               "continue",
+                                                               "reverseContinue",
+                                                               "next",
+                                                               "stepIn",
+                                                               "stepBack",
+                                                               "pause",
+                                                               "terminate",
+                                                               "stepOut"};
 enum : int { cPixels = 1, cRegisters = 2, cVariables = 3, cPixelBase = 100 };
 // The editor hears of the LED row at most once per display frame.
 constexpr TDuration cDisplayFrame = std::chrono::microseconds(16667);
@@ -53,6 +68,12 @@ int SpeedPosition(int Ms) {
   for (int P = 0; P <= 4; P++)
     if (RunSpeedInterval(P) == Ms) return P;
   throw TDapError{"speed is the milliseconds of a tick: 1000, 500, 100, 10 or 1"};
+}
+
+// Takes the breakpoints' rules (Rules) or the value watches out of the list.
+void DropWatches(TWatchList &List, bool Rules) {
+  for (size_t I = List.Items().size(); I-- > 0;)
+    if (List.Items()[I].IsWatch() != Rules) List.Remove(I);
 }
 
 } // namespace
@@ -145,9 +166,9 @@ TJson TDapAdapter::Answer(const std::string &Command, const TJson &Args) {
             {"supportsRestartRequest", true},
             {"supportsSetVariable", true},
             {"supportsTerminateRequest", true},
-            {"supportsConditionalBreakpoints", false},
-            {"supportsHitConditionalBreakpoints", false},
-            {"supportsDataBreakpoints", false}};
+            {"supportsConditionalBreakpoints", true},
+            {"supportsHitConditionalBreakpoints", true},
+            {"supportsDataBreakpoints", true}};
   if (Command == "disconnect") {
     Disconnected = true;
     S.reset();
@@ -178,6 +199,9 @@ TJson TDapAdapter::Answer(const std::string &Command, const TJson &Args) {
     return nullptr;
   }
   if (Command == "setBreakpoints") return SetBreakpoints(Args);
+  if (Command == "dataBreakpointInfo")
+    return DataBreakpointInfo(Args.at("variablesReference"), Args.at("name"));
+  if (Command == "setDataBreakpoints") return SetDataBreakpoints(Args);
   if (Command == "threads")
     return {{"threads", TJson::array({{{"id", cThread}, {"name", "script"}}})}};
   if (Command == "stackTrace") return StackTrace();
@@ -272,7 +296,9 @@ TJson TDapAdapter::Source() const {
 
 TJson TDapAdapter::SetBreakpoints(const TJson &Args) {
   std::set<int> &Set = S->Debuggee.Breakpoints();
+  TWatchList &Watches = S->Debuggee.Debugger().Watches;
   Set.clear();
+  DropWatches(Watches, true);
   std::error_code Ec;
   const bool Ours =
       std::filesystem::equivalent(Args.at("source").value("path", ""), S->Launch.Script, Ec);
@@ -280,15 +306,70 @@ TJson TDapAdapter::SetBreakpoints(const TJson &Args) {
   for (const TJson &B : Args.value("breakpoints", TJson::array())) {
     const int Line = B.at("line").get<int>();
     TJson R = {{"verified", false}, {"line", Line}};
+    const std::string Condition = B.value("condition", ""), Count = B.value("hitCondition", "");
+    std::optional<TWatch> Rule;
+    std::string Error;
+    if (!Condition.empty() || !Count.empty())
+      Rule = ParseWatch("break:" + std::to_string(Line) + (Condition.empty() ? "" : "?") +
+                            Condition + (Count.empty() ? "" : "#") + Count,
+                        Error);
     if (!Ours)
       R["message"] = "not the launched script";
-    else if (B.contains("condition") || B.contains("hitCondition"))
-      R["message"] = "breakpoints take no conditions";
     else if (Line < 1 || Line > int(S->Debuggee.Lines().size()))
       R["message"] = "the script has no such line";
-    else
-      Set.insert(Line), R["verified"] = true;
+    else if (!Error.empty())
+      R["message"] = Error;
+    else {
+      Set.insert(Line);
+      if (Rule) Watches.Add(*Rule);
+      R["verified"] = true;
+    }
     List.push_back(R);
+  }
+  return {{"breakpoints", List}};
+}
+
+std::string TDapAdapter::WatchValue(int Reference, const std::string &Name) const {
+  if (Reference == cVariables) return Name;
+  const std::map<std::string, std::string> Registers = {
+      {"Bright", "PB"}, {"Fade", "PF"}, {"Color", "PC"}};
+  if (Reference == cRegisters && Registers.count(Name)) return Registers.at(Name);
+  if (Reference >= cPixelBase && Reference < cPixelBase + cTotalPix)
+    return 'P' + Hex(Reference - cPixelBase, 2) + '.' + Name;
+  return {};
+}
+
+TJson TDapAdapter::DataBreakpointInfo(int Reference, const std::string &Name) const {
+  const std::string Value = WatchValue(Reference, Name);
+  std::string Error;
+  if (Value.empty() || !ParseWatch("watch:" + Value, Error))
+    return {{"dataId", nullptr},
+            {"description", "only the values of the watch window are watched"}};
+  return {{"dataId", Value},
+          {"description", "stop where " + Value + " changes"},
+          {"accessTypes", {"write"}},
+          {"canPersist", false}};
+}
+
+TJson TDapAdapter::SetDataBreakpoints(const TJson &Args) {
+  TWatchList &Watches = S->Debuggee.Debugger().Watches;
+  DropWatches(Watches, false);
+  TJson List = TJson::array();
+  for (const TJson &B : Args.at("breakpoints")) {
+    const std::string Value = B.at("dataId").get<std::string>();
+    std::string Condition = B.value("condition", "");
+    // "V3 > 10" or just "> 10": the value may be written again.
+    if (Condition.compare(0, Value.size(), Value) == 0) Condition.erase(0, Value.size());
+    std::string Error;
+    const std::optional<TWatch> W = ParseWatch("watch:" + Value + Condition, Error);
+    if (B.contains("hitCondition"))
+      List.push_back({{"verified", false}, {"message", "a watch has no hit count"}});
+    else if (!W)
+      List.push_back({{"verified", false}, {"message", Error}});
+    else {
+      Watches.Add(*W);
+      List.push_back({{"verified", true}, {"description", W->Text()}});
+    }
   }
   return {{"breakpoints", List}};
 }
@@ -312,6 +393,11 @@ void TDapAdapter::StartRun(bool Back) {
   else
     D.ActAutoRunExecute();
   S->Back = Back;
+  // With a watch on, a run back goes to its target at once.
+  if (!S->Debuggee.Running()) {
+    Settle = "run";
+    return;
+  }
   S->Ticks.emplace(std::chrono::milliseconds(S->Debuggee.IntervalMs()), TClock::now());
 }
 
@@ -330,6 +416,9 @@ void TDapAdapter::Settled(const std::string &How) {
     return;
   }
   if (How != "run") return Stopped(How, "");
+  if (const std::optional<TWatchHit> &Hit = D.WatchHit())
+    return Stopped(Hit->Watch.compare(0, 6, "watch:") == 0 ? "data breakpoint" : "breakpoint",
+                   Hit->Watch);
   const int Line = D.Machine().CurStr;
   if (S->Debuggee.Breakpoints().count(Line)) return Stopped("breakpoint", "");
   if (S->Back) return Stopped("step", "at the oldest step the history holds");
@@ -367,7 +456,7 @@ TTime TDapAdapter::NextDue() const {
 
 void TDapAdapter::Poll() {
   if (!S) return;
-  if (S->Ticks && TClock::now() >= S->Ticks->Due()) {
+  if (S->Ticks && S->Debuggee.Running() && TClock::now() >= S->Ticks->Due()) {
     S->Debuggee.Debugger().RunTimerTimer();
     S->Ticks->Ticked(TClock::now());
     if (!S->Debuggee.Running()) {

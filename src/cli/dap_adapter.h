@@ -49,6 +49,10 @@ private:
   void Launch(const TJson &Args);
   TJson Source() const;
   TJson SetBreakpoints(const TJson &Args);
+  // The watch text of a value in the variables, empty for one that is not watched.
+  std::string WatchValue(int Reference, const std::string &Name) const;
+  TJson DataBreakpointInfo(int Reference, const std::string &Name) const;
+  TJson SetDataBreakpoints(const TJson &Args);
   TJson StackTrace() const;
   void StartRun(bool Back);
   // Tells the editor where a request or a run left the script: How is "start" (configured),

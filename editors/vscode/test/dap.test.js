@@ -136,3 +136,36 @@ test('frames go to a live-output target as zscript run sends them', async () => 
     socket.close();
   }
 });
+
+test('breakpoints with a condition or a hit count, and watches as data breakpoints', async () => {
+  dc = await startClient();
+  await launch(dc, { script, seed, speed: 1, stopOnEntry: true });
+  const set = await dc.setBreakpointsRequest({
+    source: { path: script },
+    breakpoints: [{ line: 5, condition: 'V0=03' }, { line: 6, condition: 'V0 <> 1' }],
+  });
+  assert.deepEqual(set.body.breakpoints.map((b) => b.verified), [true, false]);
+  assert.ok(set.body.breakpoints[1].message);
+  let stopped = dc.assertStoppedLocation('breakpoint', { line: 5 });
+  await dc.continueRequest({ threadId: 1 });
+  await stopped;
+  assert.equal((await state(dc)).Variables.V0, '03');
+
+  await dc.setBreakpointsRequest({ source: { path: script }, breakpoints: [{ line: 5, hitCondition: '2' }] });
+  stopped = dc.assertStoppedLocation('breakpoint', { line: 5 });
+  await dc.continueRequest({ threadId: 1 });
+  await stopped;
+  assert.equal((await state(dc)).Variables.V0, '05'); // the second hit after the count began
+
+  await dc.setBreakpointsRequest({ source: { path: script }, breakpoints: [] });
+  const info = await dc.dataBreakpointInfoRequest({ variablesReference: 3, name: 'V0' });
+  assert.equal(info.body.dataId, 'V0');
+  const data = await dc.setDataBreakpointsRequest({ breakpoints: [{ dataId: 'V0', condition: '= 00' }] });
+  assert.equal(data.body.breakpoints[0].verified, true);
+  const watched = dc.waitForEvent('stopped');
+  await dc.continueRequest({ threadId: 1 });
+  assert.equal((await watched).body.reason, 'data breakpoint');
+  const at = await state(dc);
+  assert.equal(at.Variables.V0, '00');
+  assert.equal(at.line, 1); // V0=00 RST has run
+});

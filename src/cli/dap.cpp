@@ -84,9 +84,8 @@ Steps, runs, step back and run back are the editor's. Breakpoints take a
 condition ("V3>10", as zscript trace's break:LINE?...) and a hit count ("5":
 the fifth time only); a data breakpoint on V0..VF, a register or a pixel's
 Bright, Fade or Color is a watch (a condition such as "= 0A" may follow it).
-The checker's problems
-come as output events and the LED row as "zscriptFrame" events of 32 colours
-RRGGBB, at most one per display frame.
+The checker's problems come as output events and the LED row as "zscriptFrame"
+events of 32 colours RRGGBB, at most one per display frame.
 Exit status: 0 after disconnect, 1 when the input ends without it.
 )");
   Sub->callback([&Chosen] { Chosen = [] { return Serve(); }; });

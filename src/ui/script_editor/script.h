@@ -25,6 +25,7 @@ class TCompletionPopup;
 class TDbgForm;
 class TDebugSession;
 class TEditCommands;
+class TFileWatch;
 class TFindCommands;
 class THelpMenu;
 class THintRouter;
@@ -121,6 +122,9 @@ private:
   // Every part puts its settings into the file, which is then written once.
   void SaveSettings();
   bool WriteScript(const QString &FN);
+  enum class TLoad { Loaded, Failed, Cancelled };
+  TLoad OpenScript(const QString &FN);
+  void ReloadFile();
   // After New and Open: what was recorded on the old text goes.
   void TextReplaced();
 
@@ -132,4 +136,5 @@ private:
   QPointer<TDbgForm> WatchWindow;
   QAction *RunSpeedItem;
   TScriptHighlighter *Highlighter;
+  TFileWatch *FileWatch;
 };

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <png.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +47,13 @@ protected:
                                  .c_str());
     return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, Stdout.empty() ? Slurp(Out) : "",
             Slurp(Err)};
+  }
+
+  // A FIFO nothing reads: writing it would wait for ever.
+  std::string Fifo() {
+    fs::path P = Dir / "fifo";
+    if (!fs::exists(P)) mkfifo(P.c_str(), 0600);
+    return P.string();
   }
 
   std::vector<json> Trace(const std::string &Args) {
@@ -295,6 +303,18 @@ TEST_F(CliTest, ProblemsAreOneLineOnStderrAndExitTwo) {
        "zscript: --output E131://127.0.0.1:5568/1 is the same target as e131://127.0.0.1/1\n"},
       {"run --output 'e131:///1?interface=nosuch0' " + S,
        "zscript: e131:///1?interface=nosuch0: no network interface 'nosuch0' on this machine\n"},
+      {"trace --actions travel:12345678901 " + S,
+       "zscript: --actions: the number in 'travel:12345678901' is out of range (0 to "
+       "2147483647)\n"},
+      {"trace --actions to:0 " + S,
+       "zscript: --actions: the number in 'to:0' is out of range (1 to 2147483647)\n"},
+      {"trace --max-steps 1e3 " + S, "zscript: --max-steps: '1e3' is not a whole number\n"},
+      {"run --speed 0x1 " + S, "zscript: --speed: '0x1' is not a whole number\n"},
+      {"check " + (Dir / "\x1b[2J\x7f\xc2\x9b\xff.sc").string(),
+       "zscript: cannot read '" + Dir.string() +
+           "/\\x1B[2J\\x7F\\xC2\\x9B\\xFF.sc': No such file or directory\n"},
+      {"render -o " + Fifo() + " " + S,
+       "zscript: cannot write '" + Fifo() + "': Not a regular file\n"},
   };
   for (const auto &C : Cases) {
     SCOPED_TRACE(C.Args);
@@ -307,6 +327,16 @@ TEST_F(CliTest, ProblemsAreOneLineOnStderrAndExitTwo) {
     EXPECT_TRUE(R.Err.starts_with("zscript: ")) << R.Err;
     EXPECT_EQ(std::count(R.Err.begin(), R.Err.end(), '\n'), 1);
   }
+}
+
+TEST_F(CliTest, RenderToADashWritesThePictureToStandardOutput) {
+  std::string S = Script("PNT\n\n");
+  TResult File = Zscript("render -o " + (Dir / "a.png").string() + " --seed 1 " + S);
+  ASSERT_EQ(File.Code, 0) << File.Err;
+  TResult Out = Zscript("render -o - --seed 1 " + S);
+  EXPECT_EQ(Out.Code, 0) << Out.Err;
+  EXPECT_EQ(Out.Out, Slurp((Dir / "a.png").string()));
+  EXPECT_FALSE(fs::exists(Dir / "-"));
 }
 
 TEST_F(CliTest, CheckReportsLikeACompilerAndSetsTheExitStatus) {

@@ -18,7 +18,7 @@ void AddOutputOptions(CLI::App *Sub, TOutputOptions &O) {
           [](const std::string &Url) {
             TTarget T;
             std::string Error;
-            return ParseTarget(Url, T, Error) ? std::string() : Error;
+            return CheckTarget(Url, T, Error) ? std::string() : Error;
           },
           "");
   Sub->add_option("--output-period", O.PeriodMs,

@@ -56,7 +56,8 @@ int Run(const TRunOptions &O) {
   TCliHost H(std::move(Lines), O.Speed);
   H.Machine().Seed(O.Seed);
   bool Colour = ColourTerminal();
-  TLiveOutput Live({"zscript", InstallationCid("zscript")});
+  // Two runs to one universe are two sources to a receiver.
+  TLiveOutput Live({"zscript", FreshCid()});
   if (!StartOutput(O.Output, Live, Error)) return Fail(Error);
   H.OnFrame = [Colour, &Live](const TFrame &F) {
     PutOut(FrameLine(F, Colour));

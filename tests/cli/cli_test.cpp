@@ -302,7 +302,9 @@ TEST_F(CliTest, ProblemsAreOneLineOnStderrAndExitTwo) {
       {"run --output e131://127.0.0.1/1 --output E131://127.0.0.1:5568/1 " + S,
        "zscript: --output E131://127.0.0.1:5568/1 is the same target as e131://127.0.0.1/1\n"},
       {"run --output 'e131:///1?interface=nosuch0' " + S,
-       "zscript: e131:///1?interface=nosuch0: no network interface 'nosuch0' on this machine\n"},
+       "zscript: --output: no network interface 'nosuch0' on this machine\n"},
+      {"run --output e131://999.1.1.1/1 " + S,
+       "zscript: --output: '999.1.1.1' is not an IPv4 address (four numbers from 0 to 255)\n"},
       {"trace --actions travel:12345678901 " + S,
        "zscript: --actions: the number in 'travel:12345678901' is out of range (0 to "
        "2147483647)\n"},

@@ -423,6 +423,7 @@ TEST_F(FileIo, FailedInPlaceWriteKeepsTheCopyOfTheOldBytes) {
 
 // Killed after the file took every new byte but before the copy went: no question then.
 TEST_F(FileIo, CopyOfASaveThatCompletedGoesSilently) {
+  TStateHome Home(P("state")); // of this test alone: others make and remove copies
   Put(P("a.sc"), "old text");
   fs::create_hard_link(Dir / "a.sc", Dir / "b.sc");
   {
@@ -431,9 +432,9 @@ TEST_F(FileIo, CopyOfASaveThatCompletedGoesSilently) {
     ASSERT_FALSE(W.Write("new text"));
   }
   EXPECT_EQ(Get(P("b.sc")), "new text");
-  auto Copies = [] {
+  auto Copies = [this] {
     int N = 0;
-    for (const auto &E : fs::directory_iterator(fs::path(getenv("XDG_STATE_HOME")) / "zscript"))
+    for (const auto &E : fs::directory_iterator(Dir / "state/zscript"))
       N += E.path().string().ends_with(".before-save");
     return N;
   };

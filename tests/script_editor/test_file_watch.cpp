@@ -134,14 +134,14 @@ TEST_F(FileWatchTest, SaveAsksFirstWhenTheFileChangedUnnoticed) {
 TEST_F(FileWatchTest, InDebugModeTheQuestionWaitsUntilDebugModeEnds) {
   Open();
   Editor().InsertAtCaret("Q");
-  W->ActDbgStartStop->Execute();
+  W->Parts().StartStop->Execute();
   ASSERT_TRUE(W->Session().Debugger().DbgMode);
   cWays[2].Change(Path("a.sc"));
   Activate();
   Update();
   QCoreApplication::processEvents();
   EXPECT_TRUE(Prompts.Warnings.isEmpty());
-  W->ActDbgStartStop->Execute();
+  W->Parts().StartStop->Execute();
   Update();
   QCoreApplication::processEvents();
   EXPECT_EQ(Prompts.Warnings, QStringList{Changed()});

@@ -55,7 +55,6 @@ TScript::TLoad TScript::OpenScript(const QString &FN) {
   if (FromCopy == TFromCopy::No)
     if (auto Error = ReadScriptFile(FN, Lines)) {
       Prompts->ShowError(this, *Error);
-      FileWatch->Follow(FN);
       return TLoad::Failed;
     }
   ScriptEditor->SetLines(Lines);

@@ -51,6 +51,7 @@ bool WritePng(const std::string &Path, const std::vector<TFrame> &Frames, int Sc
   }
   if (auto E = WriteFileBytes(Path, Png, Rule)) {
     Error = E->Code.message();
+    if (E->Code == NoSaveCopy()) Error += " (--unprotected writes it all the same)";
     return false;
   }
   return true;

@@ -40,9 +40,11 @@ protected:
   }
 
   // Standard output goes to Stdout when given, else into TResult::Out.
-  TResult Zscript(const std::string &Args, const std::string &Stdout = "") {
+  // Env: "NAME=VALUE " settings for this run alone.
+  TResult Zscript(const std::string &Args, const std::string &Stdout = "",
+                  const std::string &Env = "") {
     std::string Out = (Dir / "out").string(), Err = (Dir / "err").string();
-    int Status = std::system((std::string("'") + ZSCRIPT_PATH + "' " + Args + " >'" +
+    int Status = std::system((Env + "'" + ZSCRIPT_PATH + "' " + Args + " >'" +
                               (Stdout.empty() ? Out : Stdout) + "' 2>'" + Err + "'")
                                  .c_str());
     return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, Stdout.empty() ? Slurp(Out) : "",
@@ -444,6 +446,33 @@ TEST_F(CliTest, FailedWriteToStandardOutputIsOneLineAndExitTwo) {
 }
 
 // Replaced through a temporary file, or written in place when the picture has a second name.
+// A picture with a second name is written in place; with no room for a copy of the old one
+// anywhere, the render is refused unless the user takes the risk.
+TEST_F(CliTest, RenderWithNoPlaceForACopyIsRefusedUnlessUnprotected) {
+  TSmallDisk Disk;
+  if (!Disk.Mounted) GTEST_SKIP() << Disk.Why;
+  std::string Png = Disk.Path("out.png");
+  ASSERT_EQ(Zscript("render --frames 300 -o " + Png + " " +
+                    Script("CLR\nRPT PC=RDRDRD PM=RPRPRPRP PNT INF\n\n"))
+                .Code,
+            0);
+  const std::string Old = Slurp(Png);
+  fs::create_hard_link(Png, Disk.Path("link.png"));
+  Disk.Fill();
+  const std::string Small = Script("PNT\nPNT\n\n");
+  const std::string State = "XDG_STATE_HOME=" + Disk.Path("state") + " ";
+  TResult R = Zscript("render --frames 2 -o " + Png + " " + Small, "", State);
+  EXPECT_EQ(R.Code, 2);
+  EXPECT_EQ(R.Err, "zscript: cannot write '" + Png +
+                       "': No place can hold a copy of the old bytes while the file is written "
+                       "(--unprotected writes it all the same)\n");
+  EXPECT_EQ(Slurp(Disk.Path("link.png")), Old);
+  R = Zscript("render --unprotected --frames 2 -o " + Png + " " + Small, "", State);
+  EXPECT_EQ(R.Code, 0) << R.Err;
+  EXPECT_NE(Slurp(Disk.Path("link.png")), Old);
+  EXPECT_EQ(Slurp(Disk.Path("link.png")), Slurp(Png));
+}
+
 TEST_F(CliTest, RenderOnAFullDiskKeepsTheOldPicture) {
   for (bool HardLinked : {false, true}) {
     SCOPED_TRACE(HardLinked ? "hard-linked" : "single");

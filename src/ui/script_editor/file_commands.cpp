@@ -136,12 +136,12 @@ bool TScript::ActSaveAsExecute() {
 bool TScript::WriteScript(const QString &FN) {
   if (!FileWatch->MaySave()) return true;
   auto Failure = WriteScriptFile(FN, ScriptEditor->Lines());
-  if (Failure && Failure->NoCopy &&
-      Prompts->Choose(this, "Warning", NoCopyQuestion(FN), {"Save without protection", "Cancel"}) ==
-          0)
+  if (Failure && Failure->NoCopy) {
+    // Nothing was written yet: the user decides whether the save goes on without a copy.
+    const QStringList Buttons = {"Save without protection", "Cancel"};
+    if (Prompts->Choose(this, "Warning", NoCopyQuestion(FN), Buttons) != 0) return false;
     Failure = WriteScriptFile(FN, ScriptEditor->Lines(), TCopyRule::Optional);
-  else if (Failure && Failure->NoCopy)
-    return false;
+  }
   if (Failure) {
     Prompts->ShowError(this, Failure->Message);
     return false;

@@ -97,7 +97,8 @@ public:
   void UpdateFileName();
   void ActNewExecute();
   void ActOpenExecute();
-  // Both return false only when writing the file failed.
+  // Both return false only when the file was not written: the write failed, or the user
+  // cancelled a save that could keep no copy of the old text.
   bool ActSaveExecute();
   bool ActSaveAsExecute();
   void ActExitExecute();

@@ -2,6 +2,7 @@
 #include "liveout/receivers.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -63,6 +64,57 @@ TEST(AwaitTick, FramesHeldBackGoAtTheirOwnTimeBetweenTicks) {
   Stop = 1;
   AwaitTick(cStart + 40ms, Live, Stop, Clock);
   EXPECT_EQ(Sleeps.size(), 3u) << "a signal ends the wait";
+}
+
+// The system's timers as a model: a sleep wakes at the first moment of its grid at or after
+// its time. Sleep() wakes on the clock interrupt, every 15.625 ms on a stock Windows; a timer
+// of high resolution wakes within half a millisecond, whatever the interrupt.
+TEST(PlayTicks, KeepsAnEvenMillisecondOnlyWithATimerOfHighResolution) {
+  struct {
+    const char *What;
+    TDuration Grid;
+    int LeastBurst, MostBurst; // the most ticks taken at one wake
+    int LeastFrames, MostFrames;
+  } Cases[] = {
+      {"Sleep() on the 15.6 ms clock: bursts, frames on its wakes", 15625us, 15, 16, 63, 65},
+      {"a timer of high resolution", 500us, 1, 2, 99, 101},
+  };
+  for (const auto &C : Cases) {
+    TLoopbackReceiver Strip;
+    TTime Now = cStart + 300us;
+    TWaitClock Clock{[&] { return Now; },
+                     [&](TTime Due) {
+                       Now = std::max(Now,
+                                      cStart + C.Grid * ((Due - cStart + C.Grid - 1ns) / C.Grid));
+                     }};
+    TLiveOutput Live({"ticks test", {}}, Clock.Now);
+    TTarget T;
+    std::string Error;
+    ASSERT_TRUE(ParseTarget("ddp://127.0.0.1:" + std::to_string(Strip.Port), T, Error));
+    ASSERT_TRUE(Live.Start({T}, Error)) << Error;
+    const TTime Begin = Now;
+    std::map<TTime, int> TicksAt;
+    TFrame F = {};
+    int64_t Count = 0;
+    const TPlay Play{1ms, 1000, false, [] { return true; },
+                     [&] {
+                       TicksAt[Now]++;
+                       F[0] = TColor(++Count);
+                       Live.Push(F);
+                     }};
+    volatile std::sig_atomic_t Stop = 0;
+    PlayTicks(Play, Live, Stop, Clock);
+    int Most = 0;
+    for (const auto &[At, N] : TicksAt)
+      Most = std::max(Most, N);
+    EXPECT_EQ(Count, 1000) << C.What;
+    EXPECT_LE(Now - Begin, 1001ms + C.Grid) << C.What << ": the count keeps up";
+    EXPECT_GE(Most, C.LeastBurst) << C.What;
+    EXPECT_LE(Most, C.MostBurst) << C.What;
+    const auto Frames = int(Strip.Drain().size());
+    EXPECT_GE(Frames, C.LeastFrames) << C.What << ": frames in the second";
+    EXPECT_LE(Frames, C.MostFrames) << C.What << ": frames in the second";
+  }
 }
 
 } // namespace

@@ -267,6 +267,28 @@ TEST_F(CliTest, RunPrintsOneLineOfColoursPerFrameWhenPiped) {
   EXPECT_EQ(Zscript("run --fast --max-ticks 2 " + S).Out, "00FE00" + Rest + "\n");
 }
 
+// On a terminal (script(1) gives the run one) the cells are coloured, unless NO_COLOR says no.
+TEST_F(CliTest, RunColoursATerminalUnlessNoColourIsSet) {
+  std::string S = Script("CLR PC=00FF00 PM=00 WT=02\nend\n");
+  struct {
+    const char *Env;
+    bool Colour;
+  } Cases[] = {
+      {"TERM=xterm", true},
+      {"TERM=xterm NO_COLOR=1", false},
+      {"TERM=xterm NO_COLOR=", true},
+      {"TERM=dumb", false},
+  };
+  for (const auto &C : Cases) {
+    std::string Inner = std::string("env -u NO_COLOR ") + C.Env + " '" + ZSCRIPT_PATH +
+                        "' run --fast --max-ticks 2 " + S;
+    const std::string Out = (Dir / "tty").string();
+    EXPECT_EQ(std::system(("script -qec \"" + Inner + "\" /dev/null >'" + Out + "'").c_str()), 0);
+    const std::string Shown = Slurp(Out);
+    EXPECT_EQ(Shown.find("\x1b[48;2;0;254;0m") != std::string::npos, C.Colour) << C.Env << Shown;
+  }
+}
+
 TEST_F(CliTest, ProblemsAreOneLineOnStderrAndExitTwo) {
   std::string S = Script("PNT\nend\n");
   struct {

@@ -68,7 +68,7 @@ Var PathBox
 !define HasOption `HasOption`
 
 Page license
-Page custom ModePage ModeLeave
+Page custom ModePage ModeLeave ": Choose Users"
 Page directory
 Page instfiles
 UninstPage uninstConfirm

@@ -54,7 +54,8 @@ int Run(const TRunOptions &O) {
   std::string Error;
   if (!LoadScript(O.File, Lines, Error)) return Fail(Error);
   TCliHost H(std::move(Lines), O.Speed);
-  H.Machine().Seed(O.Seed);
+  TScriptDebugger &D = H.Debugger();
+  D.Machine().Seed(O.Seed);
   bool Colour = ColourTerminal();
   TLiveOutput Live({"zscript", InstallationCid("zscript")});
   if (!StartOutput(O.Output, Live, Error)) return Fail(Error);
@@ -64,10 +65,10 @@ int Run(const TRunOptions &O) {
     Live.Push(F);
   };
   CatchInterrupt(Interrupted);
-  H.DebugMode(true);
-  H.ActAutoRunExecute();
-  const TPlay Play{std::chrono::milliseconds(H.Timer.Interval), O.MaxTicks, O.Fast,
-                   [&H] { return H.TimerEnabled(); }, [&H] { H.RunTimerTimer(); }};
+  D.DebugMode(true);
+  D.ActAutoRunExecute();
+  const TPlay Play{std::chrono::milliseconds(D.TimerInterval()), O.MaxTicks, O.Fast,
+                   [&D] { return D.TimerEnabled(); }, [&D] { D.RunTimerTimer(); }};
   PlayTicks(Play, Live, Interrupted, SystemWaitClock(Interrupted));
   FinishOutput(Live, Interrupted);
   if (Interrupted && Colour) PutOut("\x1b[0m\n");

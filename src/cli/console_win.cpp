@@ -30,8 +30,9 @@ UINT OldOutputCodePage = 0;
 HANDLE ColourConsole = nullptr;
 DWORD OldConsoleMode = 0;
 
-// The console stays as the program found it.
+// The console stays as the program found it; the text still buffered is shown as it was.
 void RestoreConsole() {
+  std::fflush(stdout);
   if (OldOutputCodePage) SetConsoleOutputCP(OldOutputCodePage);
   if (ColourConsole) SetConsoleMode(ColourConsole, OldConsoleMode);
 }

@@ -2,7 +2,6 @@
 #include "liveout/receivers.h"
 
 #include <gtest/gtest.h>
-#include <map>
 
 namespace {
 
@@ -66,18 +65,18 @@ TEST(AwaitTick, FramesHeldBackGoAtTheirOwnTimeBetweenTicks) {
   EXPECT_EQ(Sleeps.size(), 3u) << "a signal ends the wait";
 }
 
-// The system's timers as a model: a sleep wakes at the first moment of its grid at or after
-// its time. Sleep() wakes on the clock interrupt, every 15.625 ms on a stock Windows; a timer
-// of high resolution wakes within half a millisecond, whatever the interrupt.
-TEST(PlayTicks, KeepsAnEvenMillisecondOnlyWithATimerOfHighResolution) {
+// Live output on a model of the system's timers (tests/pacing has the ticks): a sleep wakes at
+// the first moment of its grid at or after its time, every 15.625 ms for Sleep() on a stock
+// Windows, within half a millisecond for a timer of high resolution. A frame a tick, at most
+// one each 10 ms period: frames go only when the run wakes.
+TEST(PlayTicks, LiveOutputKeepsItsPeriodOnlyWithATimerOfHighResolution) {
   struct {
     const char *What;
     TDuration Grid;
-    int LeastBurst, MostBurst; // the most ticks taken at one wake
-    int LeastFrames, MostFrames;
+    int LeastFrames, MostFrames; // in the second
   } Cases[] = {
-      {"Sleep() on the 15.6 ms clock: bursts, frames on its wakes", 15625us, 15, 16, 63, 65},
-      {"a timer of high resolution", 500us, 1, 2, 99, 101},
+      {"Sleep() on the 15.6 ms clock", 15625us, 63, 65},
+      {"a timer of high resolution", 500us, 99, 101},
   };
   for (const auto &C : Cases) {
     TLoopbackReceiver Strip;
@@ -92,28 +91,17 @@ TEST(PlayTicks, KeepsAnEvenMillisecondOnlyWithATimerOfHighResolution) {
     std::string Error;
     ASSERT_TRUE(ParseTarget("ddp://127.0.0.1:" + std::to_string(Strip.Port), T, Error));
     ASSERT_TRUE(Live.Start({T}, Error)) << Error;
-    const TTime Begin = Now;
-    std::map<TTime, int> TicksAt;
     TFrame F = {};
-    int64_t Count = 0;
     const TPlay Play{1ms, 1000, false, [] { return true; },
                      [&] {
-                       TicksAt[Now]++;
-                       F[0] = TColor(++Count);
+                       F[0]++;
                        Live.Push(F);
                      }};
     volatile std::sig_atomic_t Stop = 0;
     PlayTicks(Play, Live, Stop, Clock);
-    int Most = 0;
-    for (const auto &[At, N] : TicksAt)
-      Most = std::max(Most, N);
-    EXPECT_EQ(Count, 1000) << C.What;
-    EXPECT_LE(Now - Begin, 1001ms + C.Grid) << C.What << ": the count keeps up";
-    EXPECT_GE(Most, C.LeastBurst) << C.What;
-    EXPECT_LE(Most, C.MostBurst) << C.What;
     const auto Frames = int(Strip.Drain().size());
-    EXPECT_GE(Frames, C.LeastFrames) << C.What << ": frames in the second";
-    EXPECT_LE(Frames, C.MostFrames) << C.What << ": frames in the second";
+    EXPECT_GE(Frames, C.LeastFrames) << C.What;
+    EXPECT_LE(Frames, C.MostFrames) << C.What;
   }
 }
 

@@ -10,14 +10,12 @@
 
 // The command line as UTF-8, program name first.
 std::vector<std::string> Arguments(int Argc, char **Argv);
-<<<<<<< HEAD
-// The standard streams take bytes as they are: no line end is translated, and the editor
+// The standard streams take bytes as they are: no line end is translated, a console shows
+// them as the UTF-8 they are, whatever its code page was before the program, and the editor
 // protocols read on standard input exactly the bytes their headers count.
-=======
-// Standard output and standard error take bytes as they are: no line end is translated, and
-// a console shows them as the UTF-8 they are, whatever its code page was before the program.
->>>>>>> main
 void BinaryStandardStreams();
+// True when standard output is a terminal rather than a file or a pipe.
+bool OutputIsTerminal();
 // True when standard output is a terminal, rather than a file or a pipe, that shows the
 // escape sequences of colours (a console is asked to, where it can).
 bool TerminalShowsColour();

@@ -13,6 +13,8 @@ std::vector<std::string> Arguments(int Argc, char **Argv);
 // Standard output and standard error take bytes as they are: no line end is translated, and
 // a console shows them as the UTF-8 they are, whatever its code page was before the program.
 void BinaryStandardStreams();
+// True when standard output is a terminal rather than a file or a pipe.
+bool OutputIsTerminal();
 // True when standard output is a terminal, rather than a file or a pipe, that shows the
 // escape sequences of colours (a console is asked to, where it can).
 bool TerminalShowsColour();

@@ -21,9 +21,13 @@ std::vector<std::string> Arguments(int Argc, char **Argv) {
 
 void BinaryStandardStreams() {}
 
+bool OutputIsTerminal() {
+  return isatty(STDOUT_FILENO);
+}
+
 bool TerminalShowsColour() {
   const char *Term = std::getenv("TERM");
-  return isatty(STDOUT_FILENO) && Term && std::strcmp(Term, "dumb") != 0;
+  return OutputIsTerminal() && Term && std::strcmp(Term, "dumb") != 0;
 }
 
 // Ctrl+C, kill and a closed terminal all end a run the same way, its streams ended as they

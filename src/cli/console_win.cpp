@@ -88,6 +88,10 @@ void BinaryStandardStreams() {
 }
 
 // Consoles of Windows 10 and later take the escape sequences once asked to.
+bool OutputIsTerminal() {
+  return _isatty(_fileno(stdout));
+}
+
 bool TerminalShowsColour() {
   HANDLE Out = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD Mode;

@@ -40,7 +40,7 @@ protected:
     // The toolbar shows or hides the slider when it next lays itself out.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return {W->ActDbgStartStop->isEnabled(), W->ActDbgStartStop->isChecked(),
-            W->ActDbgStartStop->text(),      W->ActDbgStep->isEnabled(),
+            W->ActDbgStartStop->Caption(),   W->ActDbgStep->isEnabled(),
             W->ActRunTo->isEnabled(),        W->ActAutoRun->isEnabled(),
             W->ActDbgStop->isEnabled(),      W->ActSave->isEnabled(),
             W->ActSaveAs->isEnabled(),       W->ActColor->isEnabled(),

@@ -4,6 +4,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include "ui/widgets/led.h"
 #include "ui/widgets/string_grid.h"
@@ -77,16 +79,28 @@ TDbgForm::TDbgForm(const TScriptMachine &Script, QWidget *Parent)
     : QWidget(Parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Script(Script) {
   setWindowTitle("Watch window");
   move(85, 85);
-  setFixedSize(831, 261);
+  // The designed size is the most it takes. A smaller screen, or a larger scale, gets a smaller
+  // window whose scroll bars reach the rest.
+  auto *Body = new QWidget;
+  Body->setFixedSize(831, 261);
+  auto *Scroller = new QScrollArea(this);
+  Scroller->setFrameShape(QFrame::NoFrame);
+  Scroller->setWidget(Body);
+  auto *Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  Layout->addWidget(Scroller);
+  setMaximumSize(Body->size());
+  setMinimumSize(160, 80);
+  resize(Body->size());
   // Entering debug mode shows it; the keyboard stays with the editor.
   setAttribute(Qt::WA_ShowWithoutActivating);
 
-  Panel1 = CaptionPanel(this, "Pixels", {0, 0, 831, 16});
-  Pix = Grid(this, {0, 16, 831, 97}, 33, 4, 1, "Internal state of pixels");
-  Panel2 = CaptionPanel(this, "Variables", {0, 113, 831, 16});
-  Vars = Grid(this, {0, 136, 384, 49}, 16, 2, 0, "Internal value of script variables");
+  Panel1 = CaptionPanel(Body, "Pixels", {0, 0, 831, 16});
+  Pix = Grid(Body, {0, 16, 831, 97}, 33, 4, 1, "Internal state of pixels");
+  Panel2 = CaptionPanel(Body, "Variables", {0, 113, 831, 16});
+  Vars = Grid(Body, {0, 136, 384, 49}, 16, 2, 0, "Internal value of script variables");
 
-  Panel4 = new QFrame(this);
+  Panel4 = new QFrame(Body);
   Panel4->setGeometry(408, 135, 423, 50);
   Panel4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Panel4->setBackgroundRole(QPalette::Base);
@@ -98,8 +112,8 @@ TDbgForm::TDbgForm(const TScriptMachine &Script, QWidget *Parent)
   ValFade = ValueLabel(Panel4, "00", {168, 31}, "Current paint fade value");
   ValColor = ValueLabel(Panel4, "000000", {328, 31}, "Current paint color value");
 
-  Panel5 = CaptionPanel(this, "\"Real\" pixels", {0, 205, 831, 16});
-  LedPanel = new QFrame(this);
+  Panel5 = CaptionPanel(Body, "\"Real\" pixels", {0, 205, 831, 16});
+  LedPanel = new QFrame(Body);
   LedPanel->setGeometry(0, 221, 831, 40);
   QPalette Black = LedPanel->palette();
   Black.setColor(QPalette::Window, Qt::black);

@@ -10,11 +10,11 @@
 THelpMenu::THelpMenu(TActionList *Actions, QMenuBar *Bar, QWidget *Window)
     : QObject(Actions), Window(Window) {
   ActLanguage =
-      MakeAction(Actions, "Help", "Script language", "Open the reference of the script language",
+      MakeAction(Actions, "Help", "&Script language", "Open the reference of the script language",
                  {}, -1, [this] { ActLanguageExecute(); });
-  ActAbout = MakeAction(Actions, "Help", "About", "Name and version of the program", {}, -1,
+  ActAbout = MakeAction(Actions, "Help", "&About", "Name and version of the program", {}, -1,
                         [this] { ActAboutExecute(); });
-  MenuHelp = Bar->addMenu("Help");
+  MenuHelp = Bar->addMenu("&Help");
   MenuHelp->menuAction()->setStatusTip("The language reference and the program");
   MenuHelp->addActions({ActLanguage, ActAbout});
 }

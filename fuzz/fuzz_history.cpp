@@ -74,16 +74,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   // By record number: the state each recorded step started from, and the
   // state it left.
   std::vector<TDbgState> Before{{}}, After{D.SaveState()};
-  // Behind the newest record a step repeats the recorded one, from where it started.
+  // A step keeps the recorded future only when it repeated the record ahead of
+  // the cursor; otherwise it is the newest record.
   auto Forward = [&](auto Step) {
-    const TDbgState Start = D.History.Ahead() ? D.History.NextBefore() : D.SaveState();
-    const uint64_t Newest = D.History.Newest();
+    const TDbgState Start = D.SaveState();
+    const uint64_t From = D.History.At();
     Step();
     if (!D.DbgMode) return;
-    if (D.History.Newest() == Newest) {
-      if (D.SaveState() != After[D.History.At()]) Fail("repeated step");
+    if (D.History.At() != From + 1) Fail("cursor after a step");
+    if (D.History.Newest() > From + 1) {
+      if (Start != Before[From + 1] || D.SaveState() != After[From + 1]) Fail("repeated step");
       return;
     }
+    Before.resize(From + 1);
+    After.resize(From + 1);
     Before.push_back(Start);
     After.push_back(D.SaveState());
   };

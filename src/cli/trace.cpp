@@ -206,11 +206,13 @@ action, in the order of the comma-separated LIST:
   travel:N   go to the state after the session's first N steps and ticks
              (0: the start), as a click on the timeline does: the record
              holds that state, random generator included, with fetched null
-             and no events; during a run it pauses first. Steps and ticks
-             after it repeat records N+1, N+2 ... as they were made (a step
-             where the run ticked is taken as a tick) until the newest; a
-             record the history no longer holds (it keeps at least the last
-             100,000) gives a record that changes nothing
+             and no events; during a run it pauses first. A step or tick
+             after it is what its action says (step: a single step; run:
+             ticks); where it does exactly what record N+1 did (the same
+             kind, from the same state) the records after N stay, else they
+             are dropped and it is the newest record; a record the history
+             no longer holds (it keeps at least the last 100,000) gives a
+             record that changes nothing
 An action that its key could not run at that moment (Step during a run, Run
 outside debug mode, ...) still gives its record and changes nothing. The trace
 ends after --max-steps records, whatever is left of LIST; --auto means "run",

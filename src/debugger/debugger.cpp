@@ -48,7 +48,7 @@ void TScriptDebugger::SelectStr(int32_t SN) {
 }
 
 void TScriptDebugger::Wait(int32_t WT) {
-  if (QueuesFrames()) {
+  if (StepTick) {
     TimerWait = WT;
     return;
   }

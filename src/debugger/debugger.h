@@ -77,8 +77,6 @@ public:
   void LoadState(const TDbgState &S);
 
 private:
-  // Frames are queued for the timer's ticks rather than pushed at once.
-  bool QueuesFrames() const;
   // Shows a state taken from the history: LED row, watch window, caret.
   void ShowRestored();
   void PushFrame();
@@ -89,8 +87,8 @@ private:
   void RunBackTick();
   void StopRunBack();
 
-  // The step being taken repeats a recorded one, and how that one was made.
-  bool Replaying = false, ReplayTick = false;
+  // The step being taken is a timer tick: its frame waits queue frames for the
+  // ticks after it rather than push them at once.
   bool StepTick = false;
   std::vector<TFrame> StepFrames;
 

@@ -76,28 +76,16 @@ void TScriptDebugger::LoadState(const TDbgState &S) {
   Mach.SetRngState(P.Get(8));
 }
 
-// A step the history holds already is taken again as it was made, so that it
-// ends where the recording says.
-bool TScriptDebugger::QueuesFrames() const {
-  return Replaying ? ReplayTick : Timer->Enabled();
-}
-
 void TScriptDebugger::PushFrame() {
   Leds = LedFrame(Mach);
-  if (RecordHistory && !Replaying) StepFrames.push_back(Leds);
+  if (RecordHistory) StepFrames.push_back(Leds);
   if (View) View->WaitDbg(Leds);
 }
 
 // Frames left pending by a step back over a tick show one per step, as the
-// timer would show them. Behind the newest record, the step starts from the
-// state its recording started from: a pause in between dropped nothing then.
+// timer would show them.
 TDbgState TScriptDebugger::Advance() {
-  Replaying = DbgMode && History.Ahead();
-  if (Replaying) {
-    ReplayTick = History.NextTick();
-    LoadState(History.NextBefore());
-  }
-  StepTick = QueuesFrames();
+  StepTick = Timer->Enabled();
   StepFrames.clear();
   TDbgState Before;
   if (RecordHistory) Before = SaveState();
@@ -111,16 +99,17 @@ TDbgState TScriptDebugger::Advance() {
   return Before;
 }
 
-// The step that ends debug mode is not kept: the history ended with it. A
-// repeated step keeps the recorded state, pending frames that a stop dropped
-// included, so that the recording stays one run.
+// The step that ends debug mode is not kept: the history ended with it. Every
+// step executes; the recorded step ahead of the cursor is kept only when this
+// one repeated it, the same kind of step from the same state to the same state.
+// Any other step drops the recorded future, as a new edit drops what undo could
+// redo.
 void TScriptDebugger::Record(const TDbgState &Before) {
-  const bool Repeated = Replaying;
-  Replaying = false;
   if (!DbgMode || !RecordHistory) return;
-  if (!Repeated) return History.Push(Before, SaveState(), StepTick, StepFrames);
-  History.Forward();
-  LoadState(History.Current());
+  const TDbgState After = SaveState();
+  if (History.Ahead() && History.NextRepeats(Before, After, StepTick)) return History.Forward();
+  History.DropAhead();
+  History.Push(Before, After, StepTick, StepFrames);
 }
 
 void TScriptDebugger::StopAtBreakpoint() {

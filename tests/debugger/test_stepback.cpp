@@ -278,8 +278,9 @@ TEST(DbgHistory, TravelGivesEveryRecordedStateAndKeepsTheFuture) {
   // From record 700 on, forward and back walk the recording one record at a time.
   for (uint64_t N = 701; N <= 760; N++) {
     ASSERT_TRUE(H.Ahead());
-    EXPECT_EQ(H.NextBefore(), R.Before[N - 1]) << N;
-    EXPECT_EQ(H.NextTick(), N % 2 == 0) << N;
+    const bool Tick = N % 2 == 0;
+    EXPECT_TRUE(H.NextRepeats(R.Before[N - 1], R.After[N], Tick)) << N;
+    EXPECT_FALSE(H.NextRepeats(R.Before[N - 1], R.After[N], !Tick)) << N;
     H.Forward();
     EXPECT_EQ(H.Current(), R.After[N]) << N;
   }

@@ -58,7 +58,7 @@ TViewSwitches::TViewSwitches(TActionList *Actions, QMenuBar *Bar, TCodeEditor *E
   ActZoomOut = MakeAction(Actions, "View", "Zoom &out", "Show the script in a smaller font",
                           QKeySequence::ZoomOut, -1, [this] { SetZoom(ZoomSteps - 1); });
   ActZoomReset = MakeAction(Actions, "View", "Reset &zoom", "Show the script in its usual font",
-                            Qt::CTRL | Qt::Key_0, -1, [this] { SetZoom(0); });
+                            Qt::CTRL | Qt::ALT | Qt::Key_0, -1, [this] { SetZoom(0); });
   MenuView->addSeparator();
   MenuView->addActions({ActZoomIn, ActZoomOut, ActZoomReset});
   Editor->viewport()->installEventFilter(this);

@@ -20,7 +20,9 @@ static QSpinBox *ChannelBox(const char *Name) {
 static QWidget *Page(QWidget *Picker, QLayout *Below = nullptr) {
   auto *Page = new QWidget;
   auto *Layout = new QVBoxLayout(Page);
-  Layout->addWidget(new QLabel("Colors:"));
+  auto *Label = new QLabel("&Colors:");
+  Label->setBuddy(Picker);
+  Layout->addWidget(Label);
   Layout->addWidget(Picker, 1, Qt::AlignCenter);
   if (Below) Layout->addLayout(Below);
   return Page;

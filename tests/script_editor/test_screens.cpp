@@ -1,0 +1,77 @@
+// A 1600 x 1000 screen at the scale the test runs at: every window wholly on it.
+#include "gui_main.h"
+#include "script_fixture.h"
+#include "ui/script_editor/timeline.h"
+#include "ui/widgets/color_dialog.h"
+
+#include <QScreen>
+
+namespace {
+
+class ScreensTest : public WatchedScriptTest {
+protected:
+  static QRect Room() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+  static void ExpectOnScreen(const QWidget &Window) {
+    EXPECT_TRUE(Room().contains(Window.frameGeometry()))
+        << Window.windowTitle().toStdString() << " at " << Window.frameGeometry().x() << ","
+        << Window.frameGeometry().y() << " " << Window.frameGeometry().width() << "x"
+        << Window.frameGeometry().height() << " on " << Room().width() << "x" << Room().height();
+  }
+};
+
+TEST_F(ScreensTest, EveryWindowOpensWhollyOnTheScreen) {
+  Open({"PC=FF0000 PM=00 WT=01"});
+  W->ActDbgStartStop->Execute();
+  ASSERT_TRUE(Form->isVisible());
+  W->Action("Timeline")->trigger();
+  ASSERT_TRUE(W->Timeline->Window->isVisible());
+  TColorDialog Colours(W.get());
+  Colours.show();
+  for (const QWidget *Window :
+       {static_cast<QWidget *>(W.get()), static_cast<QWidget *>(Form.get()),
+        static_cast<QWidget *>(W->Timeline->Window), static_cast<QWidget *>(&Colours)})
+    ExpectOnScreen(*Window);
+  // Nothing of the watch window is out of reach: it is whole or scrolls to the rest.
+  EXPECT_LE(Form->width(), Room().width());
+}
+
+TEST_F(ScreensTest, StoredPlacesFarOffAreBroughtIntoView) {
+  for (const char *Place : {"Left=5000\nScript_Top=-100000", "Left=-100000\nScript_Top=5000"}) {
+    WriteBytes(Ini(), std::string("[TApplication.Script]\nScript_") + Place +
+                          "\n[TApplication.DbgForm]\nDbgForm_Left=-100000\nDbgForm_Top=99999\n"
+                          "[Timeline]\nLeft=5000\nTop=5000\nWidth=700\nHeight=300\n");
+    Open({"X"});
+    W->ActDbgStartStop->Execute();
+    W->Action("Timeline")->trigger();
+    ExpectOnScreen(*W);
+    ExpectOnScreen(*Form);
+    ExpectOnScreen(*W->Timeline->Window);
+    TearDown();
+  }
+}
+
+// The watch window's first place hides nothing of the main window where the screen has room.
+TEST_F(ScreensTest, TheWatchWindowFirstStandsBesideTheMainWindow) {
+  Open({"X"});
+  W->ActDbgStartStop->Execute();
+  ExpectOnScreen(*Form);
+  const QSize Both = W->frameGeometry().size() + Form->frameGeometry().size();
+  if (Both.width() <= Room().width() || Both.height() <= Room().height()) {
+    EXPECT_FALSE(Form->frameGeometry().intersects(W->frameGeometry()));
+  }
+}
+
+TEST_F(ScreensTest, ViewWatchWindowBringsItToTheFront) {
+  Open({"X"});
+  Update();
+  EXPECT_FALSE(W->ActWatchWindow->isEnabled()) << "it is shown only in debug mode";
+  W->ActDbgStartStop->Execute();
+  W->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(W.get()));
+  W->Action("Watch window")->trigger();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+}
+
+} // namespace
+
+ZS_GUI_TEST_MAIN

@@ -1,11 +1,13 @@
 #include "ui/dbgview/dbg_form.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <mutex>
 
 #include "ui/widgets/led.h"
 #include "ui/widgets/string_grid.h"
@@ -50,8 +52,26 @@ static QLabel *ValueLabel(QWidget *Parent, const QString &Caption, QPoint At, co
   L->setGeometry(QRect(At, QSize(82, 15)));
   L->setAlignment(Qt::AlignCenter);
   L->setStatusTip(Hint);
+  L->setAccessibleDescription(Hint);
   return L;
 }
+
+namespace {
+
+// The paint registers' frame. A screen reader takes a plain frame for a border; this one is a
+// group, whose name is read with the values in it.
+class TRegisterGroup : public QFrame {
+  Q_OBJECT
+public:
+  using QFrame::QFrame;
+};
+
+QAccessibleInterface *GroupFactory(const QString &Class, QObject *Object) {
+  if (Class != QLatin1String("TRegisterGroup")) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget *>(Object), QAccessible::Grouping);
+}
+
+} // namespace
 
 static TStringGrid *Grid(QWidget *Parent, QRect Geometry, int Cols, int Rows, int FixedCols,
                          const char *Hint) {
@@ -100,11 +120,15 @@ TDbgForm::TDbgForm(const TScriptMachine &Script, QWidget *Parent)
   Panel2 = CaptionPanel(Body, "Variables", {0, 113, 831, 16});
   Vars = Grid(Body, {0, 136, 384, 49}, 16, 2, 0, "Internal value of script variables");
 
-  Panel4 = new QFrame(Body);
+  // Before the frame is made: a screen reader's first question about it settles its role.
+  static std::once_flag Factory;
+  std::call_once(Factory, [] { QAccessible::installFactory(GroupFactory); });
+  Panel4 = new TRegisterGroup(Body);
   Panel4->setGeometry(408, 135, 423, 50);
   Panel4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Panel4->setBackgroundRole(QPalette::Base);
   Panel4->setAutoFillBackground(true);
+  Panel4->setAccessibleName("Paint registers");
   Label1 = Label(Panel4, "Bright", {32, 8});
   Label2 = Label(Panel4, "Fade", {192, 8});
   Label3 = Label(Panel4, "Color", {352, 8});
@@ -255,3 +279,5 @@ void TDbgForm::WaitDbg(const TFrame &Frame) {
     if (Led && Led->Tag() == I) Led->SetOffColor(ToQColor(Frame[I]));
   }
 }
+
+#include "dbg_form.moc"

@@ -40,6 +40,7 @@ TProblems::TProblems(TActionList *Actions, TCodeEditor *Editor, QMenu *Search, Q
   connect(Editor, &TCodeEditor::CaretFlagChanged, this, &TProblems::ShowCaretProblem);
 
   List = new TProblemsList(Editor, Checker);
+  List->setAccessibleName("Problems");
   Dock = new QDockWidget("Problems", Window);
   Dock->setObjectName("Problems");
   // Opened and closed from the View menu and the count, so that menu's check mark stays true.

@@ -173,6 +173,7 @@ void TScript::CreateEditor() {
   ScriptEditor = new TCodeEditor(this);
   ScriptEditor->SetLines({"r"});
   ScriptEditor->setStatusTip("Script commands");
+  ScriptEditor->setAccessibleName("Script");
   Highlighter = new TScriptHighlighter(ScriptEditor);
   setCentralWidget(ScriptEditor);
 }

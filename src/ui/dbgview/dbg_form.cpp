@@ -11,6 +11,7 @@
 
 #include "ui/widgets/led.h"
 #include "ui/widgets/string_grid.h"
+#include "ui/widgets/window_role.h"
 
 static const char *const cLedHint = "LED-strip simulator";
 
@@ -97,6 +98,8 @@ static TLed *MakeLed(QWidget *Parent, int Tag, QPoint At) {
 
 TDbgForm::TDbgForm(const TScriptMachine &Script, QWidget *Parent)
     : QWidget(Parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Script(Script) {
+  static std::once_flag Role;
+  std::call_once(Role, [] { ReadAsWindow("TDbgForm"); });
   setWindowTitle("Watch window");
   move(85, 85);
   // The designed size is the most it takes. A smaller screen, or a larger scale, gets a smaller

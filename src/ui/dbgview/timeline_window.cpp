@@ -4,6 +4,9 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <climits>
+#include <mutex>
+
+#include "ui/widgets/window_role.h"
 
 static const char *const cHint =
     "A click or a drag takes the debugger to that frame, as it was there. Left and Right: one "
@@ -13,6 +16,8 @@ static const char *const cHint =
 
 TTimelineWindow::TTimelineWindow(const ITimelineFrames &Frames, QWidget *Parent)
     : QWidget(Parent, Qt::Window), Frames(Frames) {
+  static std::once_flag Role;
+  std::call_once(Role, [] { ReadAsWindow("TTimelineWindow"); });
   setWindowTitle("Timeline");
   View = new TTimelineView(Frames, this);
   Status = new QLabel(this);

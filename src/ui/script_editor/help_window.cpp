@@ -1,5 +1,6 @@
 #include "ui/script_editor/help_window.h"
 
+#include "ui/widgets/window_role.h"
 #include "zscript_version.h"
 
 #include <QDesktopServices>
@@ -9,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <mutex>
 
 // The name a Markdown link gives a heading: lower case, words joined by "-", no punctuation.
 static QString HeadingAnchor(const QString &Heading) {
@@ -57,6 +59,8 @@ static void KeepCodeFixed(QTextDocument *Doc) {
 }
 
 THelpWindow::THelpWindow(QWidget *Parent) : QWidget(Parent, Qt::Window) {
+  static std::once_flag Role;
+  std::call_once(Role, [] { ReadAsWindow("THelpWindow"); });
   setWindowTitle("Script language");
   setAttribute(Qt::WA_QuitOnClose, false);
   resize(720, 640);

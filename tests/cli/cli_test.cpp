@@ -247,12 +247,12 @@ TEST(CliHost, KeepsNoStepBackHistoryUnlessAsked) {
     std::string Error;
     ASSERT_TRUE(LoadScript(EXAMPLES_DIR "/sparkle.sc", Lines, Error)) << Error;
     TCliHost H(Lines);
-    if (Record) H.RecordHistory = true;
-    H.DebugMode(true);
-    H.ActAutoRunExecute();
+    if (Record) H.Debugger().RecordHistory = true;
+    H.Debugger().DebugMode(true);
+    H.Debugger().ActAutoRunExecute();
     for (int I = 0; I < 100; I++)
-      H.RunTimerTimer();
-    EXPECT_EQ(H.History.Empty(), !Record);
+      H.Debugger().RunTimerTimer();
+    EXPECT_EQ(H.Debugger().History.Empty(), !Record);
   }
 }
 

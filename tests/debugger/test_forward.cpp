@@ -25,25 +25,22 @@ struct TRecord {
   bool operator==(const TRecord &) const = default;
 };
 
-// A debugger on the fakes, driven as the keys drive it: an action its key
+// A debugger on a plain source, driven as the keys drive it: an action its key
 // could not run at that moment does nothing.
 struct TSession {
-  TFakeEditor Editor;
-  TFakeTimer Timer;
-  TFakeSpeed Speed;
-  TScriptDebugger D;
-  TFakeView View{D.Machine()};
+  TPlainSource Source;
+  TFakeObserver Observer{Source};
+  TScriptDebugger D{Source, &Observer};
 
   TSession(const std::vector<std::string> &Lines, uint32_t Seed) {
-    D.BindServices(&Editor, &Timer, &Speed);
-    D.BindView(&View);
-    Editor.Lines = Lines;
+    Observer.Watch(D.Machine());
+    Source.Lines = Lines;
     D.ActDbgStartStopExecute();
     D.Machine().Seed(Seed);
   }
 
   TRecord Act(const TAct &A) {
-    const size_t Pushed = View.Pushed.size();
+    const size_t Pushed = Observer.Pushed.size();
     const TEnabledActions E = D.EnabledActions();
     switch (A.Atom) {
     case TAtom::Step:
@@ -57,27 +54,25 @@ struct TSession {
       break;
     case TAtom::RunTo:
       if (!E.RunTo) break;
-      Editor.Caret = A.Line;
+      Source.SetCaretRow(A.Line);
       D.ActRunToExecute();
       break;
     case TAtom::Tick:
-      if (Timer.On) D.RunTimerTimer();
+      if (D.TimerEnabled()) D.RunTimerTimer();
       break;
     case TAtom::Pause:
       if (E.Pause) D.ActDbgStopExecute();
       break;
     case TAtom::Break: {
-      auto &B = Editor.Breakpoints;
-      auto It = std::find(B.begin(), B.end(), A.Line);
-      It == B.end() ? B.push_back(A.Line) : void(B.erase(It));
+      Source.ToggleBreakpoint(A.Line);
       break;
     }
     }
     return {D.SaveState(),
             D.DbgMode,
-            Timer.On,
+            D.TimerEnabled(),
             D.ToStr,
-            {View.Pushed.begin() + std::ptrdiff_t(Pushed), View.Pushed.end()}};
+            {Observer.Pushed.begin() + std::ptrdiff_t(Pushed), Observer.Pushed.end()}};
   }
 };
 

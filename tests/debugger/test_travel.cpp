@@ -2,9 +2,9 @@
 
 namespace {
 
-// The frames the view was handed from the I-th push on.
-std::vector<TFrame> RowsFrom(const TFakeView &View, size_t I) {
-  return {View.Pushed.begin() + std::ptrdiff_t(I), View.Pushed.end()};
+// The frames the observer was handed from the I-th push on.
+std::vector<TFrame> RowsFrom(const TFakeObserver &Observer, size_t I) {
+  return {Observer.Pushed.begin() + std::ptrdiff_t(I), Observer.Pushed.end()};
 }
 
 // A run with waits, random draws and a jump: each tick's state, record by record.
@@ -19,10 +19,10 @@ struct TravelTest : DebuggerTest {
     Pushed = {{}};
     D.ActAutoRunExecute();
     for (int I = 0; I < Ticks; I++) {
-      const size_t Frames = View.Pushed.size();
+      const size_t Frames = Observer.Pushed.size();
       D.RunTimerTimer();
       States.push_back(D.SaveState());
-      Pushed.push_back(RowsFrom(View, Frames));
+      Pushed.push_back(RowsFrom(Observer, Frames));
     }
     D.ActDbgStopExecute();
   }
@@ -33,8 +33,8 @@ TEST_F(TravelTest, TravelToAStepEqualsSteppingBackToIt) {
   for (uint64_t N : {29u, 12u, 0u, 30u, 7u}) {
     ASSERT_TRUE(D.Travel(N)) << N;
     EXPECT_EQ(D.SaveState(), States[N]) << N;
-    EXPECT_EQ(View.Shown.back(), D.Leds) << N;
-    EXPECT_EQ(Editor.Caret, M.CurStr) << N;
+    EXPECT_EQ(Observer.Shown.back(), D.Leds) << N;
+    EXPECT_EQ(Source.CaretRow(), M.CurStr) << N;
     EXPECT_EQ(D.History.At(), N);
   }
   // Stepping back from the newest record passes the same states.
@@ -52,10 +52,8 @@ TEST_F(TravelTest, TravelToAStepEqualsSteppingBackToIt) {
 // starts a new future. The same step again repeats it.
 TEST_F(TravelTest, AStepAfterTravelIsASingleStep) {
   RecordRun(40);
-  TFakeEditor PlainEditor = Editor;
-  TFakeTimer PlainTimer;
-  TScriptDebugger Plain;
-  Plain.BindServices(&PlainEditor, &PlainTimer, &Speed);
+  TPlainSource PlainSource = Source;
+  TScriptDebugger Plain(PlainSource);
   Plain.RecordHistory = false;
   Plain.DebugMode(true);
   int SingleStepsDiffer = 0;
@@ -92,7 +90,7 @@ TEST_F(TravelTest, ARunFromAnEarlierRecordRepeatsItsTicks) {
 TEST_F(TravelTest, AStopWithinTheRecordingEndsItsFuture) {
   RecordRun(40);
   ASSERT_TRUE(D.Travel(1));
-  Editor.Breakpoints = {3};
+  Source.Breakpoints = {3};
   D.ActAutoRunExecute();
   RunOut();
   EXPECT_EQ(M.CurStr, 3);
@@ -106,7 +104,7 @@ TEST_F(TravelTest, TravelDuringARunPausesFirst) {
   D.ActAutoRunExecute();
   Ticks(2);
   ASSERT_TRUE(D.Travel(4));
-  EXPECT_FALSE(Timer.On);
+  EXPECT_FALSE(D.TimerEnabled());
   EXPECT_EQ(D.SaveState(), States[4]);
 }
 

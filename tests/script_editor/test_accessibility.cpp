@@ -32,15 +32,15 @@ protected:
 TEST_F(AccessibilityTest, TheEditorTheSliderAndTheProblemsListHaveNames) {
   Open({"X"});
   EXPECT_EQ(Name(&Editor()), "Script");
-  EXPECT_EQ(Name(W->RunSpeed), "Auto-execute speed");
-  EXPECT_EQ(Of(W->RunSpeed)->text(QAccessible::Description), "1000 ms per tick");
-  EXPECT_EQ(Name(W->Problems->List), "Problems");
+  EXPECT_EQ(Name(W->Parts().RunSpeed), "Auto-execute speed");
+  EXPECT_EQ(Of(W->Parts().RunSpeed)->text(QAccessible::Description), "1000 ms per tick");
+  EXPECT_EQ(Name(W->Parts().Problems->List), "Problems");
 }
 
 // Each find field is named by the label in front of it.
 TEST_F(AccessibilityTest, FindFieldsAreLabelledByTheirCaptions) {
   Open({"X"});
-  TFindBar *Bar = W->FindCommands->FindBar;
+  TFindBar *Bar = W->Parts().FindCommands->FindBar;
   Bar->Open(TFindBar::TMode::Replace);
   const std::pair<QLineEdit *, QString> Fields[] = {{Bar->FindText, "Find:"},
                                                     {Bar->ReplaceText, "Replace:"}};

@@ -53,7 +53,7 @@ protected:
 TEST_F(KeyboardTest, NoTwoActionsShareAKey) {
   Open({"X"});
   std::map<QString, QString> Owner;
-  for (TAction *A : W->ActionList->findChildren<TAction *>(Qt::FindDirectChildrenOnly))
+  for (TAction *A : W->Parts().ActionList->findChildren<TAction *>(Qt::FindDirectChildrenOnly))
     for (const QKeySequence &K : A->shortcuts()) {
       auto [At, New] = Owner.emplace(K.toString(), A->Caption());
       EXPECT_TRUE(New) << K.toString().toStdString() << ": " << At->second.toStdString() << " and "
@@ -101,14 +101,14 @@ TEST_F(KeyboardTest, TheKeyboardReachesEveryAction) {
     Key(Qt::Key_Escape);
     Key(Qt::Key_Escape);
   }
-  for (TAction *A : W->ActionList->findChildren<TAction *>(Qt::FindDirectChildrenOnly))
+  for (TAction *A : W->Parts().ActionList->findChildren<TAction *>(Qt::FindDirectChildrenOnly))
     EXPECT_TRUE(InMenus.count(A) || !A->shortcut().isEmpty()) << A->Caption().toStdString();
 
   // And an item's letter runs it.
-  ASSERT_TRUE(W->ViewSwitches->ActSyntaxColours->isChecked());
+  ASSERT_TRUE(W->Parts().ViewSwitches->ActSyntaxColours->isChecked());
   Key(Qt::Key_V, Qt::AltModifier);
   Key(Qt::Key_S);
-  EXPECT_FALSE(W->ViewSwitches->ActSyntaxColours->isChecked());
+  EXPECT_FALSE(W->Parts().ViewSwitches->ActSyntaxColours->isChecked());
 }
 
 TEST_F(KeyboardTest, StartStopHasAKeyAndStaysEnabledWhileDebugging) {
@@ -117,33 +117,33 @@ TEST_F(KeyboardTest, StartStopHasAKeyAndStaysEnabledWhileDebugging) {
   Key(Qt::Key_F7);
   ASSERT_TRUE(W->Session().Debugger().DbgMode);
   Prompts.Answers = {TSaveAnswer::No};
-  W->ActNew->Execute();
+  W->Action("New")->Execute();
   ASSERT_TRUE(Editor().IsBlank());
   Update();
-  EXPECT_TRUE(W->ActDbgStartStop->isEnabled()) << "debugging can always be ended";
-  EXPECT_EQ(W->ActDbgStartStop->Caption(), "Stop");
-  EXPECT_FALSE(W->ActSaveAs->isEnabled());
+  EXPECT_TRUE(W->Parts().StartStop->isEnabled()) << "debugging can always be ended";
+  EXPECT_EQ(W->Parts().StartStop->Caption(), "Stop");
+  EXPECT_FALSE(W->Action("Save As...")->isEnabled());
   Key(Qt::Key_F7);
   EXPECT_FALSE(W->Session().Debugger().DbgMode);
   Update();
-  EXPECT_FALSE(W->ActDbgStartStop->isEnabled());
+  EXPECT_FALSE(W->Parts().StartStop->isEnabled());
 }
 
 TEST_F(KeyboardTest, FasterAndSlowerMoveTheHiddenSliderAndSayTheSpeed) {
   Open({"X"});
   Focus();
-  ASSERT_EQ(W->RunSpeed->value(), 0);
+  ASSERT_EQ(W->Parts().RunSpeed->value(), 0);
   Key(Qt::Key_Period, Qt::ControlModifier);
   Key(Qt::Key_Period, Qt::ControlModifier);
-  EXPECT_EQ(W->RunSpeed->value(), 2);
-  EXPECT_FALSE(W->RunSpeed->isVisible());
-  EXPECT_EQ(W->StatusPanel[1]->text(), "100 ms per tick");
+  EXPECT_EQ(W->Parts().RunSpeed->value(), 2);
+  EXPECT_FALSE(W->Parts().RunSpeed->isVisible());
+  EXPECT_EQ(W->Parts().StatusPanel[1]->text(), "100 ms per tick");
   for (int I = 0; I < 5; I++)
     Key(Qt::Key_Comma, Qt::ControlModifier);
-  EXPECT_EQ(W->RunSpeed->value(), 0);
-  EXPECT_EQ(W->StatusPanel[1]->text(), "1000 ms per tick");
-  EXPECT_NE(W->RunSpeed->focusPolicy() & Qt::TabFocus, 0);
-  EXPECT_EQ(W->RunSpeed->accessibleDescription(), "1000 ms per tick");
+  EXPECT_EQ(W->Parts().RunSpeed->value(), 0);
+  EXPECT_EQ(W->Parts().StatusPanel[1]->text(), "1000 ms per tick");
+  EXPECT_NE(W->Parts().RunSpeed->focusPolicy() & Qt::TabFocus, 0);
+  EXPECT_EQ(W->Parts().RunSpeed->accessibleDescription(), "1000 ms per tick");
 }
 
 TEST_F(KeyboardTest, ZoomKeysAndTheWheelSizeTheEditorAndTheSizeIsKept) {
@@ -177,9 +177,9 @@ TEST_F(KeyboardTest, F6GoesIntoTheProblemsListAndBack) {
   Focus();
   ASSERT_TRUE(QTest::qWaitFor([&] { return Editor().Flags().Count() > 0; }, 5000));
   Key(Qt::Key_F6);
-  EXPECT_TRUE(W->Problems->ListShown());
-  EXPECT_TRUE(W->Problems->List->hasFocus());
-  EXPECT_EQ(W->Problems->List->currentRow(), 0);
+  EXPECT_TRUE(W->Parts().Problems->ListShown());
+  EXPECT_TRUE(W->Parts().Problems->List->hasFocus());
+  EXPECT_EQ(W->Parts().Problems->List->currentRow(), 0);
   Key(Qt::Key_Return);
   EXPECT_TRUE(Editor().hasFocus()) << "Enter goes to the problem";
   EXPECT_EQ(Editor().CaretRow(), 2);
@@ -192,7 +192,7 @@ TEST_F(KeyboardTest, TheFindBarsButtonsAndFieldsHaveKeys) {
   Open({"ab AB ab"});
   Focus();
   Key(Qt::Key_H, Qt::ControlModifier);
-  TFindBar *Bar = W->FindCommands->FindBar;
+  TFindBar *Bar = W->Parts().FindCommands->FindBar;
   Bar->FindText->setText("ab");
   Key(Qt::Key_P, Qt::AltModifier);
   EXPECT_TRUE(Bar->ReplaceText->hasFocus()) << "the label's mnemonic moves to its field";

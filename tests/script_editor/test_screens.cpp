@@ -21,15 +21,15 @@ protected:
 
 TEST_F(ScreensTest, EveryWindowOpensWhollyOnTheScreen) {
   Open({"PC=FF0000 PM=00 WT=01"});
-  W->ActDbgStartStop->Execute();
+  W->Parts().StartStop->Execute();
   ASSERT_TRUE(Form->isVisible());
   W->Action("Timeline")->trigger();
-  ASSERT_TRUE(W->Timeline->Window->isVisible());
+  ASSERT_TRUE(W->Parts().Timeline->Window->isVisible());
   TColorDialog Colours(W.get());
   Colours.show();
   for (const QWidget *Window :
        {static_cast<QWidget *>(W.get()), static_cast<QWidget *>(Form.get()),
-        static_cast<QWidget *>(W->Timeline->Window), static_cast<QWidget *>(&Colours)})
+        static_cast<QWidget *>(W->Parts().Timeline->Window), static_cast<QWidget *>(&Colours)})
     ExpectOnScreen(*Window);
   // Nothing of the watch window is out of reach: it is whole or scrolls to the rest.
   EXPECT_LE(Form->width(), Room().width());
@@ -41,11 +41,11 @@ TEST_F(ScreensTest, StoredPlacesFarOffAreBroughtIntoView) {
                           "\n[TApplication.DbgForm]\nDbgForm_Left=-100000\nDbgForm_Top=99999\n"
                           "[Timeline]\nLeft=5000\nTop=5000\nWidth=700\nHeight=300\n");
     Open({"X"});
-    W->ActDbgStartStop->Execute();
+    W->Parts().StartStop->Execute();
     W->Action("Timeline")->trigger();
     ExpectOnScreen(*W);
     ExpectOnScreen(*Form);
-    ExpectOnScreen(*W->Timeline->Window);
+    ExpectOnScreen(*W->Parts().Timeline->Window);
     TearDown();
   }
 }
@@ -53,7 +53,7 @@ TEST_F(ScreensTest, StoredPlacesFarOffAreBroughtIntoView) {
 // The watch window's first place hides nothing of the main window where the screen has room.
 TEST_F(ScreensTest, TheWatchWindowFirstStandsBesideTheMainWindow) {
   Open({"X"});
-  W->ActDbgStartStop->Execute();
+  W->Parts().StartStop->Execute();
   ExpectOnScreen(*Form);
   const QSize Both = W->frameGeometry().size() + Form->frameGeometry().size();
   if (Both.width() <= Room().width() || Both.height() <= Room().height()) {
@@ -64,8 +64,8 @@ TEST_F(ScreensTest, TheWatchWindowFirstStandsBesideTheMainWindow) {
 TEST_F(ScreensTest, ViewWatchWindowBringsItToTheFront) {
   Open({"X"});
   Update();
-  EXPECT_FALSE(W->ActWatchWindow->isEnabled()) << "it is shown only in debug mode";
-  W->ActDbgStartStop->Execute();
+  EXPECT_FALSE(W->Action("Watch window")->isEnabled()) << "it is shown only in debug mode";
+  W->Parts().StartStop->Execute();
   W->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(W.get()));
   W->Action("Watch window")->trigger();

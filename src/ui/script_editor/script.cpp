@@ -2,7 +2,7 @@
 
 #include "engine/grammar.h"
 #include "ui/dbgview/dbg_form.h"
-#include "ui/script_editor/back_actions.h"
+#include "ui/script_editor/back_break_actions.h"
 #include "ui/script_editor/debug_session.h"
 #include "ui/script_editor/edit_commands.h"
 #include "ui/script_editor/find_bar.h"
@@ -77,7 +77,7 @@ TScript::TScript(const TScriptStart &Start)
   resize(488, 267);
   CreateEditor();
   CreateRunSpeed();
-  DebugSession = std::make_unique<TDebugSession>(ScriptEditor, RunSpeed);
+  DebugSession = std::make_unique<TDebugSession>(ScriptEditor, RunSpeed->value());
   CreateActions();
   CreateMenus();
   CreateToolBar();
@@ -111,6 +111,27 @@ TAction *TScript::Action(const QString &Caption) const {
   for (TAction *A : ActionList->findChildren<TAction *>(Qt::FindDirectChildrenOnly))
     if (A->Caption() == Caption) return A;
   return nullptr;
+}
+
+TScriptParts TScript::Parts() const {
+  return {.StartStop = ActDbgStartStop,
+          .ActionList = ActionList,
+          .AppProp = AppProp,
+          .Editor = ScriptEditor,
+          .Completion = ScriptCompletion,
+          .ColorDialog = ColorDlg,
+          .OpenDialog = &OpenDialog,
+          .SaveDialog = &SaveDialog,
+          .StatusPanel = StatusPanel,
+          .ToolBar = ToolBar,
+          .RunSpeed = RunSpeed,
+          .FindCommands = FindCommands,
+          .Problems = Problems,
+          .ViewSwitches = ViewSwitches,
+          .HelpMenu = HelpMenu,
+          .RecentFiles = RecentFiles,
+          .LiveOutput = LiveOutput,
+          .Timeline = Timeline};
 }
 
 void TScript::CreateActions() {
@@ -154,7 +175,7 @@ void TScript::CreateActions() {
                    Qt::CTRL | Qt::Key_Period, -1, [MoveSpeed] { MoveSpeed(1); });
   ActSlower = Make("Debug", "Slo&wer", "Run script at the next lower speed",
                    Qt::CTRL | Qt::Key_Comma, -1, [MoveSpeed] { MoveSpeed(-1); });
-  BackActions = new TBackActions(ActionList, *D, ScriptEditor);
+  BackBreakActions = new TBackBreakActions(ActionList, *D, ScriptEditor);
 }
 
 void TScript::CreateMenus() {
@@ -166,7 +187,7 @@ void TScript::CreateMenus() {
   MenuDebug = menuBar()->addMenu("&Debug");
   MenuDebug->menuAction()->setStatusTip("Команды отладки скрипта");
   MenuDebug->addActions({ActDbgStartStop, ActDbgStep, ActRunTo, ActAutoRun, ActDbgStop});
-  BackActions->AddMenuItems(MenuDebug);
+  BackBreakActions->AddMenuItems(MenuDebug);
 }
 
 void TScript::CreateEditor() {
@@ -189,7 +210,7 @@ void TScript::CreateRunSpeed() {
   RunSpeed->setStatusTip("Auto-execute speed");
   RunSpeed->setAccessibleName("Auto-execute speed");
   connect(RunSpeed, &QSlider::valueChanged, this, [this] {
-    DebugSession->Debugger().RunSpeedChange();
+    DebugSession->Debugger().RunSpeedChange(RunSpeed->value());
     RunSpeed->setAccessibleDescription(SpeedText());
     RunSpeed->setToolTip(SpeedText());
     if (RunSpeed->hasFocus()) StatusLong(SpeedText());
@@ -217,7 +238,7 @@ void TScript::CreateToolBar() {
   ToolBar->addWidget(new TToolSeparator(10));
   Button(ActDbgStartStop);
   Button(ActDbgStep);
-  Button(BackActions->ActStepBack);
+  Button(BackBreakActions->ActStepBack);
   Button(ActRunTo);
   Button(ActAutoRun);
   Button(ActDbgStop);

@@ -1,5 +1,5 @@
-// Breakpoints, the LED row the debugger keeps, and stepping back through the
-// history of steps and ticks.
+// The debugger's state as bytes, the recording of each step and tick, and going
+// back through it: step back, run back and travel.
 #include "debugger/debugger.h"
 #include "engine/led.h"
 
@@ -76,16 +76,10 @@ void TScriptDebugger::LoadState(const TDbgState &S) {
   Mach.SetRngState(P.Get(8));
 }
 
-void TScriptDebugger::PushFrame() {
-  Leds = LedFrame(Mach);
-  if (RecordHistory) StepFrames.push_back(Leds);
-  if (View) View->WaitDbg(Leds);
-}
-
 // Frames left pending by a step back over a tick show one per step, as the
 // timer would show them.
 TDbgState TScriptDebugger::Advance() {
-  StepTick = Timer->Enabled();
+  StepTick = TimerOn;
   StepFrames.clear();
   TDbgState Before;
   if (RecordHistory) Before = SaveState();
@@ -112,21 +106,15 @@ void TScriptDebugger::Record(const TDbgState &Before) {
   History.Push(Before, After, StepTick, StepFrames);
 }
 
-void TScriptDebugger::StopAtBreakpoint() {
-  if (!Timer->Enabled() || !Editor->IsBreakpoint(Mach.CurStr)) return;
-  DbgEnd();
-  SelectStr(Mach.CurStr);
-}
-
 void TScriptDebugger::ActStepBackExecute() {
-  if (Timer->Enabled()) ActDbgStopExecute();
+  if (TimerOn) ActDbgStopExecute();
   StepBack();
 }
 
 void TScriptDebugger::ActRunBackExecute() {
   SetRunSpeed();
   RunBack = DbgMode;
-  Timer->SetEnabled(DbgMode);
+  SetTimer(DbgMode);
 }
 
 bool TScriptDebugger::StepBack() {
@@ -139,7 +127,7 @@ bool TScriptDebugger::StepBack() {
 
 bool TScriptDebugger::Travel(uint64_t N) {
   if (!DbgMode || !History.Holds(N)) return false;
-  if (Timer->Enabled()) ActDbgStopExecute();
+  if (TimerOn) ActDbgStopExecute();
   TDbgState S;
   History.Travel(N, S);
   LoadState(S);
@@ -148,18 +136,17 @@ bool TScriptDebugger::Travel(uint64_t N) {
 }
 
 void TScriptDebugger::ShowRestored() {
-  if (View) View->ShowLeds(Leds);
+  Tell().FrameShown(Leds, true);
   UpdateDbgViews();
-  // The debugger's own caret move: no host call, as nothing executed.
-  TScriptDebugger::SelectStr(Mach.CurStr);
+  Tell().CaretMoved(Mach.CurStr, true);
 }
 
 void TScriptDebugger::RunBackTick() {
-  if (!StepBack() || History.Empty() || Editor->IsBreakpoint(Mach.CurStr)) StopRunBack();
+  if (!StepBack() || History.Empty() || Source.IsBreakpoint(Mach.CurStr)) StopRunBack();
 }
 
 // Stopping a run back keeps the frames the restored state has pending.
 void TScriptDebugger::StopRunBack() {
-  Timer->SetEnabled(false);
+  SetTimer(false);
   RunBack = false;
 }

@@ -50,14 +50,17 @@ TEST_F(ScreensTest, StoredPlacesFarOffAreBroughtIntoView) {
   }
 }
 
-// The watch window's first place hides nothing of the main window where the screen has room.
-TEST_F(ScreensTest, TheWatchWindowFirstStandsBesideTheMainWindow) {
+// The first places of the watch window and the timeline hide nothing of the main window: beside
+// it, below or above it, made smaller where the screen has no room for their whole size.
+TEST_F(ScreensTest, TheOtherWindowsFirstStandBesideTheMainWindow) {
   Open({"X"});
   W->Parts().StartStop->Execute();
-  ExpectOnScreen(*Form);
-  const QSize Both = W->frameGeometry().size() + Form->frameGeometry().size();
-  if (Both.width() <= Room().width() || Both.height() <= Room().height()) {
-    EXPECT_FALSE(Form->frameGeometry().intersects(W->frameGeometry()));
+  W->Action("Timeline")->trigger();
+  for (const QWidget *Window :
+       {static_cast<QWidget *>(Form.get()), static_cast<QWidget *>(W->Parts().Timeline->Window)}) {
+    ExpectOnScreen(*Window);
+    EXPECT_FALSE(Window->frameGeometry().intersects(W->frameGeometry()))
+        << Window->windowTitle().toStdString();
   }
 }
 

@@ -55,19 +55,51 @@ void KeepOnScreen(QWidget *Window) {
 void PlaceBeside(QWidget *Window, const QWidget *Anchor, TSide First) {
   const QRect A = Anchor->frameGeometry();
   const QRect Room = RoomFor(Anchor);
-  const QSize Whole = Window->size() + FrameExtra(Window);
-  const QPoint Right(A.right() + 1, A.top()), Below(A.left(), A.bottom() + 1);
+  const QSize Extra = FrameExtra(Window);
+  // Each side's free part of the room, and the place the window takes there at its full size.
+  struct TPlace {
+    QRect Free;
+    QPoint At;
+  };
+  const QSize Whole = Window->size() + Extra;
+  const TPlace Right{QRect(QPoint(A.right() + 1, Room.top()), Room.bottomRight()),
+                     {A.right() + 1, A.top()}};
+  const TPlace Below{QRect(QPoint(Room.left(), A.bottom() + 1), Room.bottomRight()),
+                     {A.left(), A.bottom() + 1}};
+  const TPlace Left{QRect(Room.topLeft(), QPoint(A.left() - 1, Room.bottom())),
+                    {A.left() - Whole.width(), A.top()}};
+  const TPlace Above{QRect(Room.topLeft(), QPoint(Room.right(), A.top() - 1)),
+                     {A.left(), A.top() - Whole.height()}};
+  // A window that prefers to stand below tries above next: such a window is a wide one.
   const bool R = First == TSide::Right;
-  const QPoint Places[] = {R ? Right : Below,
-                           R ? Below : Right,
-                           {A.left() - Whole.width(), A.top()},
-                           {A.left(), A.top() - Whole.height()}};
-  for (QPoint P : Places)
-    if (Room.contains(QRect(P, Whole))) {
-      Window->move(P);
-      return;
+  const TPlace Places[] = {R ? Right : Below, R ? Below : Above, R ? Left : Right,
+                           R ? Above : Left};
+  // Whole on the first side with the room, else made smaller, down to its minimum, on the side
+  // where it keeps the most of its size.
+  const TPlace *Best = nullptr;
+  QSize BestSize;
+  for (const TPlace &P : Places) {
+    const QSize Size = Whole.boundedTo(P.Free.size());
+    if (Size == Whole) {
+      Best = &P;
+      BestSize = Size;
+      break;
     }
-  Window->move(Places[0]);
+    const QSize Least = Window->minimumSize() + Extra;
+    if (Size.width() < Least.width() || Size.height() < Least.height()) continue;
+    if (!Best || Size.width() * Size.height() > BestSize.width() * BestSize.height()) {
+      Best = &P;
+      BestSize = Size;
+    }
+  }
+  if (Best) {
+    const QRect &F = Best->Free;
+    Window->resize(BestSize - Extra);
+    Window->move(std::clamp(Best->At.x(), F.left(), F.right() + 1 - BestSize.width()),
+                 std::clamp(Best->At.y(), F.top(), F.bottom() + 1 - BestSize.height()));
+    return;
+  }
+  Window->move(Places[0].At);
   KeepOnScreen(Window);
 }
 

@@ -25,12 +25,16 @@ TEST_F(ScreensTest, EveryWindowOpensWhollyOnTheScreen) {
   ASSERT_TRUE(Form->isVisible());
   W->Action("Timeline")->trigger();
   ASSERT_TRUE(W->Parts().Timeline->Window->isVisible());
+  W->Action("Script language")->trigger();
   TColorDialog Colours(W.get());
   Colours.show();
-  for (const QWidget *Window :
-       {static_cast<QWidget *>(W.get()), static_cast<QWidget *>(Form.get()),
-        static_cast<QWidget *>(W->Parts().Timeline->Window), static_cast<QWidget *>(&Colours)})
-    ExpectOnScreen(*Window);
+  int Shown = 0;
+  for (const QWidget *Window : QApplication::topLevelWidgets())
+    if (Window->isVisible()) {
+      ExpectOnScreen(*Window);
+      Shown++;
+    }
+  EXPECT_EQ(Shown, 5) << "main, watch, timeline, help and colours";
   // Nothing of the watch window is out of reach: it is whole or scrolls to the rest.
   EXPECT_LE(Form->width(), Room().width());
 }
@@ -73,6 +77,22 @@ TEST_F(ScreensTest, ViewWatchWindowBringsItToTheFront) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(W.get()));
   W->Action("Watch window")->trigger();
   EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+}
+
+// View > Timeline brings a timeline under the main window to the front; then it hides it.
+TEST_F(ScreensTest, ViewTimelineBringsItToTheFrontBeforeItHidesIt) {
+  Open({"X"});
+  QWidget *Timeline = W->Parts().Timeline->Window;
+  W->Action("Timeline")->trigger();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Timeline));
+  Timeline->move(W->pos());
+  W->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(W.get()));
+  W->Action("Timeline")->trigger();
+  EXPECT_TRUE(Timeline->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Timeline; }));
+  W->Action("Timeline")->trigger();
+  EXPECT_FALSE(Timeline->isVisible());
 }
 
 } // namespace

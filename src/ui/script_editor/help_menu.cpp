@@ -2,6 +2,7 @@
 
 #include "ui/script_editor/help_window.h"
 #include "ui/widgets/action_list.h"
+#include "ui/widgets/screen_room.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -20,10 +21,11 @@ THelpMenu::THelpMenu(TActionList *Actions, QMenuBar *Bar, QWidget *Window)
 }
 
 void THelpMenu::ActLanguageExecute() {
-  if (!HelpWindow) HelpWindow = new THelpWindow(Window);
-  HelpWindow->show();
-  HelpWindow->raise();
-  HelpWindow->activateWindow();
+  if (!HelpWindow) {
+    HelpWindow = new THelpWindow(Window);
+    KeepOnScreen(HelpWindow);
+  }
+  BringToFront(HelpWindow);
 }
 
 void THelpMenu::ActAboutExecute() {

@@ -1,5 +1,6 @@
 #include "ui/script_editor/timeline.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMenu>
 
@@ -32,9 +33,12 @@ TTimeline::TTimeline(TActionList *Actions, TScriptDebugger &Debugger, const TCod
                   "Show the run as a picture of its frames, to travel to any of them", {}, -1);
   ActTimeline->setCheckable(true);
   ActTimeline->SetHandler([this] {
-    // Shown behind another window, it comes to the front; else the click toggles it, as the idle
-    // update has set the check from the window already.
-    if (Window->isVisible() && !Window->isActiveWindow()) return BringToFront(Window);
+    // Shown under the active window, it comes to the front; else the click toggles it, as the
+    // idle update has set the check from the window already.
+    const QWidget *Active = QApplication::activeWindow();
+    if (Window->isVisible() && Active && Active != Window &&
+        Active->frameGeometry().intersects(Window->frameGeometry()))
+      return BringToFront(Window);
     Window->setVisible(!Window->isVisible());
   });
   connect(Actions, &TActionList::Update, this,

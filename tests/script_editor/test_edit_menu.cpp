@@ -52,7 +52,7 @@ TEST_F(EditMenuTest, MenusComeInOrderAndKeepTheFileItems) {
     return Out;
   };
   EXPECT_EQ(Items(Menu("File")), QStringList({"&New Ctrl+N", "&Open Ctrl+O", "&Save Ctrl+S",
-                                             "Save &As... ", "Recent &files ", "-", "E&xit "}));
+                                              "Save &As... ", "Recent &files ", "-", "E&xit "}));
   EXPECT_EQ(Items(Menu("Edit")),
             QStringList({"&Undo Ctrl+Z", "&Redo Ctrl+Y", "-", "Cu&t Ctrl+X", "&Copy Ctrl+C",
                          "&Paste Ctrl+V", "Select &All Ctrl+A"}));

@@ -212,11 +212,9 @@ void TScript::CreateRunSpeed() {
   connect(RunSpeed, &QSlider::valueChanged, this, [this] {
     DebugSession->Debugger().RunSpeedChange(RunSpeed->value());
     RunSpeed->setAccessibleDescription(SpeedText());
-    RunSpeed->setToolTip(SpeedText());
     if (RunSpeed->hasFocus()) StatusLong(SpeedText());
   });
   RunSpeed->setAccessibleDescription(SpeedText());
-  RunSpeed->setToolTip(SpeedText());
 }
 
 void TScript::CreateToolBar() {

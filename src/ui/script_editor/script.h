@@ -35,6 +35,7 @@ class TRecentFiles;
 class TScriptHighlighter;
 class TTimeline;
 class TViewSwitches;
+class TWatchActions;
 
 // The settings file, named like the executable with ".ini": beside the
 // executable when that folder can be written (a portable copy), else in the
@@ -69,6 +70,7 @@ struct TScriptParts {
   TRecentFiles *RecentFiles;
   TLiveOutputControl *LiveOutput;
   TTimeline *Timeline;
+  TWatchActions *WatchActions;
 };
 
 class TScript : public QMainWindow {
@@ -155,6 +157,7 @@ private:
   TRecentFiles *RecentFiles;
   TLiveOutputControl *LiveOutput;
   TTimeline *Timeline;
+  TWatchActions *WatchActions;
 
   TSettingsFile Settings;
   std::unique_ptr<IScriptPrompts> OwnPrompts;

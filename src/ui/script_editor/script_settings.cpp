@@ -7,6 +7,7 @@
 #include "ui/script_editor/timeline.h"
 #include "ui/script_editor/view_switches.h"
 #include "ui/widgets/ini_file.h"
+#include "ui/script_editor/watch_actions.h"
 #include "ui/widgets/ini_prop_storage.h"
 #include "ui/widgets/screen_room.h"
 
@@ -126,6 +127,7 @@ void TScript::AttachDbgForm(TDbgForm *Form) {
   WatchWindow = Form;
   // A tool window of the main window stays above it, so a click into the editor does not bury it.
   Form->setParent(this, Form->windowFlags());
+  WatchActions->AttachForm(Form);
   // The watch window never keeps the program running on its own.
   Form->setAttribute(Qt::WA_QuitOnClose, false);
   IniPropStorage1 = new TIniPropStorage(this, Settings, "TApplication.DbgForm");

@@ -6,8 +6,8 @@
 #include "ui/script_editor/settings_place.h"
 #include "ui/script_editor/timeline.h"
 #include "ui/script_editor/view_switches.h"
-#include "ui/widgets/ini_file.h"
 #include "ui/script_editor/watch_actions.h"
+#include "ui/widgets/ini_file.h"
 #include "ui/widgets/ini_prop_storage.h"
 #include "ui/widgets/screen_room.h"
 

@@ -1,6 +1,8 @@
 #include "cli/dap_adapter.h"
 
 #include "cli/host.h"
+#include "cli/live.h"
+#include "cli/ticks.h"
 #include "engine/machine.h"
 #include "lint/lint.h"
 
@@ -9,9 +11,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 
 namespace {
+
+struct TDapLaunch {
+  std::string Script;
+  uint32_t Seed = 0;
+  int SpeedPosition = 2;
+  bool StopOnEntry = false;
+  TOutputOptions Output;
+};
 
 // A request that cannot be done; its message goes to the editor.
 struct TDapError {

@@ -5,20 +5,12 @@
 
 #include "cli/dap_debuggee.h"
 #include "cli/jsonrpc.h"
-#include "cli/live.h"
-#include "cli/ticks.h"
+#include "liveout/pacer.h"
 
+#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-
-struct TDapLaunch {
-  std::string Script;
-  uint32_t Seed = 0;
-  int SpeedPosition = 2;
-  bool StopOnEntry = false;
-  TOutputOptions Output;
-};
+#include <vector>
 
 class TDapAdapter {
 public:

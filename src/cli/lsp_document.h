@@ -26,7 +26,6 @@ public:
   // one past the last line as the end of the text.
   void Edit(TTextPos From, TTextPos To, std::string_view Text);
 
-  const std::string &Text() const { return Whole; }
   // The script's lines, as a script file with these bytes would have them.
   const TScriptLines &Lines() const { return Script; }
 

@@ -20,6 +20,14 @@ export async function activate(context: vscode.ExtensionContext): Promise<void> 
         return new vscode.DebugAdapterExecutable(program, ['dap']);
       },
     }),
+    // F5 without a launch.json debugs the script in the editor, stopped on its first line.
+    vscode.debug.registerDebugConfigurationProvider('zscript', {
+      resolveDebugConfiguration(_folder, config) {
+        if (config.type || config.request || config.name) return config;
+        if (vscode.window.activeTextEditor?.document.languageId !== 'zscript') return config;
+        return { type: 'zscript', request: 'launch', name: 'Run the script', script: '${file}', stopOnEntry: true };
+      },
+    }),
     vscode.debug.onDidReceiveDebugSessionCustomEvent((e) => {
       if (e.session.type === 'zscript' && e.event === 'zscriptFrame') leds.show(e.body.colours);
     }),

@@ -21,8 +21,10 @@ const std::string cByte = "(?:TP|RD|RP|V" + cHex + "|" + cHex + "{2})";
 // Where a token may start: at the line's start or after a separator, with the other blanks
 // before it trimmed.
 const std::string cStart = R"((?<![^\t\n\r ])[\x01-\x08\x0B\x0C\x0E-\x1F]*)";
-// The rest of a token after what its command reads.
-const std::string cRest = R"(([^\t\n\r ]*))";
+// The rest of a token after what its command reads: up to a separator, or to the blanks that
+// end the line, which are trimmed.
+const std::string cTokenRest = R"([^\t\n\r ]*?)", cTokenEnd = R"((?=[\x00-\x20]*$|[\t\n\r ]))";
+const std::string cRest = "(" + cTokenRest + ")" + cTokenEnd;
 
 // A key as a pattern: its '#' is the variable digit, which must be a hex digit for the command
 // to run.
@@ -88,7 +90,8 @@ TJson TextMateGrammar() {
   TJson Patterns = TJson::array();
   for (const TWord &W : cWordTable)
     AddWord(Patterns, W);
-  Patterns.push_back(Rule(cStart + R"(([^\t\n\r ]+))", {TSpanKind::PassedOver}));
+  Patterns.push_back(
+      Rule(cStart + R"(([^\x00-\x20])" + cTokenRest + ")" + cTokenEnd, {TSpanKind::PassedOver}));
   return {{"name", "zscript"},
           {"scopeName", "source.zscript"},
           {"fileTypes", {"sc"}},

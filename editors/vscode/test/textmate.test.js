@@ -45,7 +45,9 @@ const scopeOfType = {
 
 const extraLines = [
   'LV 0 PM=00', 'V0/00 V1%00 V2/01', 'PM=0001FFx PM=', 'PC=RDRDR GC=V1V2V3', 'LV3<zz NEG',
-  'VG=05 Vf=01 REVERSE', 'RPT NEG LV0!05 INF', '  PNTPNT\tWT=0G', 'LVa>TP', '',
+  'VG=05 Vf=01 REVERSE', 'RPT NEG LV0!05 INF', '  PNTPNT\tWT=0G', 'LVa>TP',
+  // Blanks that are no separators: trimmed before a token and at the end of the line only.
+  'CLR\x01', 'CLR\x01 NEG', 'PM=00\x02X \x03', '\x01\x02REV', 'NEG \x01', 'XY\x05 \x05', 'LV\x01 PNT\x02', '',
 ];
 
 test('every example line is coloured as the grammar classifies it', async () => {

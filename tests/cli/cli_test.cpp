@@ -380,7 +380,7 @@ TEST_F(CliTest, RenderStopsWhenTheRunEnds) {
   std::string Png = (Dir / "out.png").string();
   ASSERT_EQ(Zscript("render -o " + Png + " " + Script("PNT\nWT=02\n\n")).Code, 0);
   EXPECT_EQ(ReadPng(Png).Height, 24u);
-  EXPECT_EQ(Zscript("render -o " + Png + " " + Script("CLR\n\n")).Code, 1);
+  EXPECT_EQ(Zscript("render -o " + Png + " " + Script("CLR\n\n")).Code, 2);
 }
 
 TEST_F(CliTest, RenderWriteFailureIsOneLine) {

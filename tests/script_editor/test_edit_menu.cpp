@@ -51,8 +51,9 @@ TEST_F(EditMenuTest, MenusComeInOrderAndKeepTheFileItems) {
       Out << (A->isSeparator() ? "-" : A->text() + " " + A->shortcut().toString());
     return Out;
   };
-  EXPECT_EQ(Items(W->MenuFile), QStringList({"New Ctrl+N", "Open Ctrl+O", "Save Ctrl+S",
-                                             "Save As... ", "Recent files ", "-", "Exit "}));
+  EXPECT_EQ(Items(W->MenuFile),
+            QStringList({"New Ctrl+N", "Open Ctrl+O", "Save Ctrl+S", "Save As... ",
+                         "&Export animation... ", "Recent files ", "-", "Exit "}));
   EXPECT_EQ(Items(W->MenuEdit), QStringList({"Undo Ctrl+Z", "Redo Ctrl+Y", "-", "Cut Ctrl+X",
                                              "Copy Ctrl+C", "Paste Ctrl+V", "Select All Ctrl+A"}));
   EXPECT_EQ(

@@ -2,6 +2,7 @@
 
 #include "engine/grammar.h"
 #include "ui/dbgview/dbg_form.h"
+#include "ui/script_editor/animation_export.h"
 #include "ui/script_editor/back_actions.h"
 #include "ui/script_editor/debug_session.h"
 #include "ui/script_editor/edit_commands.h"
@@ -108,7 +109,7 @@ TScript::~TScript() {
 
 TAction *TScript::Action(const QString &Caption) const {
   for (TAction *A : ActionList->findChildren<TAction *>(Qt::FindDirectChildrenOnly))
-    if (A->text() == Caption) return A;
+    if (QString(A->text()).remove('&') == Caption) return A; // mnemonics aside
   return nullptr;
 }
 
@@ -252,9 +253,12 @@ void TScript::CreateParts() {
   HelpMenu = new THelpMenu(ActionList, menuBar(), this);
   // Above the separator that sets Exit apart.
   const QList<QAction *> Items = MenuFile->actions();
-  RecentFiles =
-      new TRecentFiles(MenuFile, Items.value(Items.indexOf(static_cast<QAction *>(ActExit)) - 1),
-                       {this, ScriptEditor->viewport()}, Prompts, this, Settings);
+  QAction *ExitSeparator = Items.value(Items.indexOf(static_cast<QAction *>(ActExit)) - 1);
+  AnimationExport = new TAnimationExport(
+      ActionList, MenuFile, ExitSeparator, ScriptEditor, [this] { return RunSpeed->value(); },
+      [this] { return ScriptFileName; }, Prompts, this);
+  RecentFiles = new TRecentFiles(MenuFile, ExitSeparator, {this, ScriptEditor->viewport()}, Prompts,
+                                 this, Settings);
   connect(RecentFiles, &TRecentFiles::FileChosen, this, &TScript::OpenFile);
 }
 

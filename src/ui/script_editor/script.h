@@ -18,6 +18,7 @@ class QSlider;
 class QToolBar;
 class TAction;
 class TActionList;
+class TAnimationExport;
 class TBackActions;
 class TCodeEditor;
 class TColorDialog;
@@ -58,7 +59,8 @@ public:
   // Makes the watch window the debugger's view and restores its settings.
   void AttachDbgForm(TDbgForm *Form);
   TDebugSession &Session() const { return *DebugSession; }
-  // Any action of the window or its parts, by its caption; nullptr when there is none.
+  // Any action of the window or its parts, by its caption without the mnemonic mark; nullptr
+  // when there is none.
   TAction *Action(const QString &Caption) const;
 
   TAction *ActExit, *ActDbgStartStop, *ActDbgStop, *ActDbgStep, *ActNew, *ActSave, *ActSaveAs,
@@ -85,6 +87,7 @@ public:
   TRecentFiles *RecentFiles;
   TLiveOutputControl *LiveOutput;
   TTimeline *Timeline;
+  TAnimationExport *AnimationExport;
 
   void ActionListUpdate();
   void StatusShort(const QString &S);

@@ -26,6 +26,11 @@ std::optional<QString> WriteScriptFile(const QString &Path, const TScriptLines &
   return std::nullopt;
 }
 
+std::optional<QString> WriteWholeFile(const QString &Path, std::string_view Bytes) {
+  if (auto Error = WriteFileBytes(ScriptPathBytes(Path), Bytes)) return Message(*Error, Path);
+  return std::nullopt;
+}
+
 std::optional<QString> InterruptedSaveCopy(const QString &Path) {
   if (auto Copy = LeftoverSaveCopy(ScriptPathBytes(Path))) return BytesToText(*Copy);
   return std::nullopt;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The bytes of the file name Path stands for: a name that is not valid UTF-8 comes from
 // BytesToText and goes back to the bytes it was made from.
@@ -17,6 +18,9 @@ bool ScriptFileExists(const QString &Path);
 std::optional<QString> ReadScriptFile(const QString &Path, TScriptLines &Lines);
 // A failed write leaves the old file whole, unless it had to be written in place.
 std::optional<QString> WriteScriptFile(const QString &Path, const TScriptLines &Lines);
+
+// Any other file the editor makes (an exported picture), written as safely as a script.
+std::optional<QString> WriteWholeFile(const QString &Path, std::string_view Bytes);
 
 // The copy of the text from before a save of Path that was cut off, when one remains.
 std::optional<QString> InterruptedSaveCopy(const QString &Path);

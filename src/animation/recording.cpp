@@ -1,50 +1,28 @@
 #include "animation/recording.h"
 
 #include "debugger/debugger.h"
-
-#include <algorithm>
+#include "debugger/plain_source.h"
 
 namespace {
 
-// The debugger driven by nothing but its own timer flag: the lines as the editor,
-// a view that keeps what is pushed.
-class TPlayer final : private IDbgEditor, private IDbgTimer, private IDbgSpeed, private IDbgView {
+// A debugger of the lines alone, keeping what it pushes to the LED row.
+class TPlayer final : private IDbgObserver {
 public:
-  TPlayer(const TScriptLines &Lines, int Speed) : Lines(Lines), SpeedPos(Speed) {
+  TPlayer(const TScriptLines &Lines, int Speed) : Source(Lines), Dbg(Source, this) {
+    Dbg.RunSpeedChange(Speed);
     Dbg.RecordHistory = false;
-    Dbg.BindServices(this, this, this);
-    Dbg.BindView(this);
   }
 
+  TPlainSource Source;
   TScriptDebugger Dbg;
   // Frames pushed since the caller last took them.
   std::vector<TFrame> Pushed;
 
 private:
-  int LineCount() const override { return int(Lines.size()); }
-  std::string LineText(int Index) const override { return Lines.at(size_t(Index)); }
-  int CaretRow() const override { return Caret; }
-  void SetCaretRow(int Row) override { Caret = std::max(1, std::min(Row, LineCount())); }
-  void SetReadOnly(bool) override {}
-  void SetHideSelection(bool) override {}
-  void RepaintNow() override {}
-  void Invalidate() override {}
-
-  bool Enabled() const override { return On; }
-  void SetEnabled(bool Value) override { On = Value; }
-  void SetInterval(int) override {}
-
-  int Position() const override { return SpeedPos; }
-
-  void UpdateDbg() override {}
-  void WaitDbg(const TFrame &Frame) override { Pushed.push_back(Frame); }
-  void SetVisible(bool) override {}
-  void ShowLeds(const TFrame &) override {}
-
-  const TScriptLines &Lines;
-  int SpeedPos;
-  int Caret = 1;
-  bool On = false;
+  void CaretMoved(int32_t Row, bool) override { Source.SetCaretRow(Row); }
+  void FrameShown(const TFrame &Frame, bool Restored) override {
+    if (!Restored) Pushed.push_back(Frame);
+  }
 };
 
 constexpr int64_t cTicksBetweenReports = 4096;

@@ -55,14 +55,15 @@ int Write(const TRenderOptions &O, const std::string &Bytes) {
 
 int RenderStill(const TRenderOptions &O, TScriptLines Lines) {
   TCliHost H(std::move(Lines));
-  H.Machine().Seed(O.Seed);
+  TScriptDebugger &D = H.Debugger();
+  D.Machine().Seed(O.Seed);
   std::vector<TFrame> Frames;
   H.OnFrame = [&](const TFrame &F) { Frames.push_back(F); };
-  H.DebugMode(true);
-  H.ActAutoRunExecute();
-  for (int64_t Tick = 0; H.TimerEnabled() && Tick < O.MaxTicks && int(Frames.size()) < O.Frames;
+  D.DebugMode(true);
+  D.ActAutoRunExecute();
+  for (int64_t Tick = 0; D.TimerEnabled() && Tick < O.MaxTicks && int(Frames.size()) < O.Frames;
        Tick++)
-    H.RunTimerTimer();
+    D.RunTimerTimer();
   if (Frames.empty()) return ShowsNoFrame(O);
   return Write(O, StillPng(Frames, O.Scale ? O.Scale : cStillScale));
 }

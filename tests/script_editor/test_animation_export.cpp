@@ -48,8 +48,8 @@ TEST_F(AnimationExportTest, TheFileMenuOffersItBelowSaveAsForAScriptWithText) {
   Make();
   ASSERT_NE(Export(), nullptr);
   EXPECT_EQ(Export()->text(), "&Export animation...");
-  QList<QAction *> Items = W->MenuFile->actions();
-  EXPECT_EQ(Items.indexOf(Export()), Items.indexOf(W->ActSaveAs) + 1);
+  QList<QAction *> Items = Menu("File")->actions();
+  EXPECT_EQ(Items.indexOf(Export()), Items.indexOf(W->Action("Save As...")) + 1);
   Editor().SetLines({});
   Update();
   EXPECT_FALSE(Export()->isEnabled());
@@ -62,7 +62,7 @@ TEST_F(AnimationExportTest, TheFileMenuOffersItBelowSaveAsForAScriptWithText) {
 TEST_F(AnimationExportTest, WritesTheRunWithTheChosenLook) {
   Make();
   Editor().SetLines(cMoving);
-  W->RunSpeed->setValue(3);
+  W->Parts().RunSpeed->setValue(3);
   Prompts.SaveFiles = {Path("moving.png")};
   ExportWith([](TAnimationDialog &D) {
     EXPECT_EQ(D.Speed->currentIndex(), 3) << "the slider's speed comes first";

@@ -67,8 +67,14 @@ def check(zscript, script, fmt, speed, style, scale, out):
         size = (831 * scale, 40 * scale) if style == "leds" else (32 * scale, scale)
         assert im.size == size, f"{where}: size {im.size}"
         assert im.info.get("loop") == 0, f"{where}: does not loop for ever"
-        pictures = [(led_colours(f, style, scale), f.info["duration"])
-                    for f in ImageSequence.Iterator(im)]
+        pictures = []
+        for f in ImageSequence.Iterator(im):
+            leds, duration = led_colours(f, style, scale), f.info["duration"]
+            # A picture that changes nothing lengthens the one before.
+            if pictures and pictures[-1][0] == leds:
+                pictures[-1] = (leds, pictures[-1][1] + duration)
+            else:
+                pictures.append((leds, duration))
     if fmt == "apng":
         assert [p for p, _ in pictures] == [leds for _, leds in frames], f"{where}: pictures"
         times = [b[0] - a[0] for a, b in zip(frames, frames[1:])] + [total - frames[-1][0]]
@@ -79,8 +85,19 @@ def check(zscript, script, fmt, speed, style, scale, out):
         # The picture begins at a time that rounds to t: what the run showed then.
         assert leds in {shown_at(frames, t + d) for d in range(-5, 5)}, f"{where}: picture {i}"
         assert duration >= 20 or len(pictures) == 1, f"{where}: picture {i} lasts {duration}"
+        assert i == 0 or leds != pictures[i - 1][0]
         t += duration
     assert t == (total + 5) // 10 * 10, f"{where}: {t} ms in all, the run {total}"
+
+
+def check_held(zscript, tmp):
+    """A frame longer than a format's longest delay (655 s in a GIF, 65 s in an APNG) goes on in
+    pictures that change nothing."""
+    script = os.path.join(tmp, "held.sc")
+    with open(script, "w") as f:
+        f.write("PC=FF0000 PB=FF PM=00 PNT\nRPT V0+01 INF\n\n")
+    for fmt in ("gif", "apng"):
+        check(zscript, script, fmt, 0, "cells", 1, os.path.join(tmp, "held"))
 
 
 def main():
@@ -90,6 +107,7 @@ def main():
             for fmt in ("gif", "apng"):
                 for speed, style, scale in RUNS:
                     check(zscript, script, fmt, speed, style, scale, os.path.join(tmp, "a"))
+        check_held(zscript, tmp)
     print(f"{len(scripts)} scripts decoded in both formats")
 
 

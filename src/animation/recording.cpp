@@ -25,7 +25,9 @@ private:
   }
 };
 
+// Progress is told this often, in ticks and in frames.
 constexpr int64_t cTicksBetweenReports = 4096;
+constexpr int cFramesBetweenReports = 64;
 
 } // namespace
 
@@ -44,17 +46,17 @@ std::optional<std::vector<TShownFrame>> RecordRun(const TScriptLines &Lines, con
   while (P.Dbg.TimerEnabled() && Tick < O.MaxTicks) {
     P.Dbg.RunTimerTimer();
     Tick++;
+    bool Report = Tick % cTicksBetweenReports == 0;
     for (const TFrame &F : P.Pushed) {
       if (!Shown.empty()) Shown.back().Ms += (Tick - LastTick) * Interval;
       LastTick = Tick;
       // The push after the last one asked for only ends the last one's time.
       if (Pushes == O.Frames) return Shown;
-      Pushes++;
+      Report = Report || ++Pushes % cFramesBetweenReports == 0;
       if (Shown.empty() || Shown.back().Leds != F) Shown.push_back({F, 0});
     }
     P.Pushed.clear();
-    if (Progress && Tick % cTicksBetweenReports == 0 && !Progress(Pushes, O.Frames))
-      return std::nullopt;
+    if (Progress && Report && !Progress(Pushes, O.Frames)) return std::nullopt;
   }
   if (!Shown.empty()) Shown.back().Ms += (Tick + 1 - LastTick) * Interval;
   return Shown;

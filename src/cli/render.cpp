@@ -6,7 +6,9 @@
 #include "fileio/file_io.h"
 #include "picture/png.h"
 
+#include <cctype>
 #include <limits>
+#include <map>
 #include <memory>
 #include <random>
 

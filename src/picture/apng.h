@@ -2,13 +2,10 @@
 #pragma once
 
 #include "picture/png.h"
+#include "picture/rect.h"
 
 #include <cstdint>
 #include <string>
-
-struct TPictureRect {
-  uint32_t X = 0, Y = 0, Width = 0, Height = 0;
-};
 
 class TApngWriter {
 public:

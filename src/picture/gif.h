@@ -2,7 +2,7 @@
 // each frame a region of the canvas, LZW-compressed.
 #pragma once
 
-#include "picture/apng.h"
+#include "picture/rect.h"
 
 #include <cstdint>
 #include <string>

@@ -29,8 +29,9 @@ TAnimationDialog::TAnimationDialog(const TAnimationChoices &C, QWidget *Parent) 
   Plays->setRange(0, 65535);
   Plays->setSpecialValueText("for ever");
   Plays->setValue(int(C.Picture.Plays));
-  auto Digits = [](const QString &Pattern) {
-    return new QRegularExpressionValidator(QRegularExpression(Pattern));
+  // The dialog owns them: a line edit does not.
+  auto Digits = [this](const QString &Pattern) {
+    return new QRegularExpressionValidator(QRegularExpression(Pattern), this);
   };
   Seed = new QLineEdit(QString::number(C.Play.Seed));
   Seed->setValidator(Digits("[0-9]{1,10}"));

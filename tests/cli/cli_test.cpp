@@ -267,8 +267,38 @@ TEST_F(CliTest, RunPrintsOneLineOfColoursPerFrameWhenPiped) {
   EXPECT_EQ(Zscript("run --fast --max-ticks 2 " + S).Out, "00FE00" + Rest + "\n");
 }
 
+// The records where watches and rules stop, named under "Watch", and a run back to a hit.
+TEST_F(CliTest, WatchesStopRunsAndRunBackReturnsToTheirHits) {
+  const std::string S = Script("V1=05\nV2=01 V4=03\nV1+01\nRPT V3+01 PNT LV4\nV9=01\nRST\n");
+  auto R = Trace("--actions 'watch:V1,run,run,step,step,runback' " + S);
+  // 0 Start, 1 watch, 2 run, 3 tick of line 1 (V1 05), 4 run, 5 line 2, 6 line 3 (V1 06).
+  ASSERT_EQ(R.size(), 10u);
+  EXPECT_EQ(R[3]["Watch"], "watch:V1");
+  EXPECT_EQ(R[3]["Timer"], false);
+  EXPECT_FALSE(R[5].contains("Watch"));
+  EXPECT_EQ(R[6]["Watch"], "watch:V1");
+  EXPECT_EQ(R[6]["CurStr"], 4);
+  EXPECT_EQ(R[9]["Watch"], "watch:V1");
+  EXPECT_EQ(R[9]["CurStr"], 4);
+  EXPECT_EQ(R[9]["CurV"][3], 0);
+  EXPECT_EQ(R[9]["fetched"], nullptr);
+
+  R = Trace("--actions 'break:4?V3>=02,run' " + S);
+  ASSERT_GE(R.size(), 3u);
+  EXPECT_EQ(R.back()["Watch"], "break:4?V3>=02");
+  EXPECT_EQ(R.back()["CurV"][3], 2);
+  // Hits: the arrival from line 3, the loop-back, and the frame tick of its PNT.
+  R = Trace("--actions 'break:4#3,run' " + S);
+  EXPECT_EQ(R.back()["Watch"], "break:4#3");
+  EXPECT_EQ(R.back()["CurV"][3], 1);
+  EXPECT_EQ(R.back()["fetched"], nullptr);
+}
+
 TEST_F(CliTest, ProblemsAreOneLineOnStderrAndExitTwo) {
   std::string S = Script("PNT\nend\n");
+  const std::string Expected =
+      " (expected step, back, run, runback, to:N, break:N, "
+      "break:N?CONDITION, break:N#COUNT, pause, travel:N or watch:VALUE)\n";
   struct {
     std::string Args, Err;
   } Cases[] = {
@@ -282,14 +312,21 @@ TEST_F(CliTest, ProblemsAreOneLineOnStderrAndExitTwo) {
       {"trace --bogus " + S, ""},
       {"run --speed 5 " + S, ""},
       {"trace --max-steps x " + S, ""},
-      {"trace --actions step,jump " + S, "zscript: --actions: unknown action 'jump' (expected "
-                                         "step, back, run, to:N, break:N, pause or travel:N)\n"},
+      {"trace --actions step,jump " + S, "zscript: --actions: unknown action 'jump'" + Expected},
       {"trace --actions travel:-1 " + S, ""},
       {"trace --actions to:0 " + S, ""},
-      {"trace --actions '' " + S, "zscript: --actions: the list is empty (expected step, back, "
-                                  "run, to:N, break:N, pause or travel:N)\n"},
-      {"trace --actions step, " + S, "zscript: --actions: empty action in 'step,' (expected "
-                                     "step, back, run, to:N, break:N, pause or travel:N)\n"},
+      {"trace --actions '' " + S, "zscript: --actions: the list is empty" + Expected},
+      {"trace --actions step, " + S, "zscript: --actions: empty action in 'step,'" + Expected},
+      {"trace --actions watch:V3=1G " + S,
+       "zscript: --actions: bad 'watch:V3=1G': '1G' is no byte (expected hex 00..FF)\n"},
+      {"trace --actions watch:VG " + S,
+       "zscript: --actions: bad 'watch:VG': unknown value 'VG' (expected V0..VF, Pnn.Bright, "
+       "Pnn.Fade, Pnn.Color, LED0..LED31, PB, PF or PC)\n"},
+      {"trace --actions 'break:12?V3>10#0' " + S, ""},
+      {"trace --actions 'break:0?V3>10' " + S, ""},
+      {"trace --actions 'break:3?LED5>FF0000' " + S, ""},
+      {"trace --actions 'break:3?V3' " + S, ""},
+      {"trace --actions 'watch:P20.Fade' " + S, ""},
       {"trace --actions step,,run " + S, ""},
       {"trace --seed '' " + S, "zscript: --seed: an empty value is not a number\n"},
       {"run --seed '' " + S, "zscript: --seed: an empty value is not a number\n"},

@@ -16,7 +16,7 @@ const std::vector<std::string> cMoving = {"CLR PC=FF0000 PB=FF", "RPT PM=V0 PNT 
 
 class AnimationExportTest : public ScriptTest {
 protected:
-  TAction *Export() const { return W->Action("Export animation..."); }
+  TAction *Export() const { return W->Action("Export animation\u2026"); }
   // Runs the export with the dialog's choices as Set leaves them, then OK.
   void ExportWith(std::function<void(TAnimationDialog &)> Set) {
     QTimer::singleShot(0, [Set] {
@@ -47,7 +47,7 @@ protected:
 TEST_F(AnimationExportTest, TheFileMenuOffersItBelowSaveAsForAScriptWithText) {
   Make();
   ASSERT_NE(Export(), nullptr);
-  EXPECT_EQ(Export()->text(), "&Export animation...");
+  EXPECT_EQ(Export()->text(), "&Export animation\u2026");
   QList<QAction *> Items = Menu("File")->actions();
   EXPECT_EQ(Items.indexOf(Export()), Items.indexOf(W->Action("Save As...")) + 1);
   Editor().SetLines({});

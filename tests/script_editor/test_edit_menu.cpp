@@ -53,7 +53,7 @@ TEST_F(EditMenuTest, MenusComeInOrderAndKeepTheFileItems) {
   };
   EXPECT_EQ(Items(Menu("File")),
             QStringList({"New Ctrl+N", "Open Ctrl+O", "Save Ctrl+S", "Save As... ",
-                         "&Export animation... ", "Recent files ", "-", "Exit "}));
+                         "&Export animation\u2026 ", "Recent files ", "-", "Exit "}));
   EXPECT_EQ(Items(Menu("Edit")), QStringList({"Undo Ctrl+Z", "Redo Ctrl+Y", "-", "Cut Ctrl+X",
                                               "Copy Ctrl+C", "Paste Ctrl+V", "Select All Ctrl+A"}));
   EXPECT_EQ(

@@ -1,4 +1,4 @@
-// The choices of File > Export animation...: format, look, size, length, speed, seed and plays.
+// The choices of File > Export animation…: format, look, size, length, speed, seed and plays.
 #pragma once
 
 #include "animation/animation.h"

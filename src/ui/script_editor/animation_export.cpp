@@ -55,7 +55,7 @@ TAnimationExport::TAnimationExport(TActionList *Actions, QMenu *File, QAction *B
                                    QWidget *Window)
     : QObject(Window), Editor(Editor), Speed(std::move(Speed)), ScriptName(std::move(ScriptName)),
       Prompts(Prompts), Window(Window) {
-  ActExportAnimation = MakeAction(Actions, "File", "&Export animation...",
+  ActExportAnimation = MakeAction(Actions, "File", "&Export animation\u2026",
                                   "Save the run of the script as an animated picture", {}, -1,
                                   [this] { ActExportAnimationExecute(); });
   File->insertAction(Before, ActExportAnimation);

@@ -1,4 +1,4 @@
-// File > Export animation...: the run of the editor's script as a GIF or an animated PNG. The
+// File > Export animation…: the run of the editor's script as a GIF or an animated PNG. The
 // run is played and drawn beside the window, under a progress bar that can cancel it, and the
 // file is written as safely as a script.
 #pragma once

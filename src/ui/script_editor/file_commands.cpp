@@ -3,6 +3,7 @@
 #include "ui/script_editor/recent_files.h"
 #include "ui/script_editor/script.h"
 #include "ui/script_editor/script_files.h"
+#include "ui/script_editor/watch_actions.h"
 #include "ui/widgets/action_list.h"
 #include "ui/widgets/code_editor.h"
 
@@ -69,6 +70,7 @@ void TScript::ActNewExecute() {
 // Stepping back would put the states of the old text's run on the new one.
 void TScript::TextReplaced() {
   DebugSession->Debugger().History.Clear();
+  WatchActions->Clear();
 }
 
 void TScript::ActOpenExecute() {

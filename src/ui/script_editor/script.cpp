@@ -16,6 +16,7 @@
 #include "ui/script_editor/script_highlighter.h"
 #include "ui/script_editor/timeline.h"
 #include "ui/script_editor/view_switches.h"
+#include "ui/script_editor/watch_actions.h"
 #include "ui/widgets/action_list.h"
 #include "ui/widgets/code_editor.h"
 #include "ui/widgets/color_dialog.h"
@@ -109,7 +110,7 @@ TScript::~TScript() {
 
 TAction *TScript::Action(const QString &Caption) const {
   for (TAction *A : ActionList->findChildren<TAction *>(Qt::FindDirectChildrenOnly))
-    if (QString(A->text()).remove('&') == Caption) return A; // mnemonics aside
+    if (A->text() == Caption || QString(A->text()).remove('&') == Caption) return A;
   return nullptr;
 }
 
@@ -131,7 +132,8 @@ TScriptParts TScript::Parts() const {
           .HelpMenu = HelpMenu,
           .RecentFiles = RecentFiles,
           .LiveOutput = LiveOutput,
-          .Timeline = Timeline};
+          .Timeline = Timeline,
+          .WatchActions = WatchActions};
 }
 
 void TScript::CreateActions() {
@@ -271,6 +273,10 @@ void TScript::CreateParts() {
   ViewSwitches = new TViewSwitches(ActionList, menuBar(), Highlighter, *Problems, Settings);
   Timeline = new TTimeline(ActionList, DebugSession->Debugger(), ScriptEditor, Settings, this);
   Timeline->AddMenuItem(ViewSwitches->MenuView);
+  WatchActions = new TWatchActions(
+      ActionList, DebugSession->Debugger(), ScriptEditor,
+      [this](const QString &S) { StatusLong(S); }, [this] { return StatusPanel[1]->text(); }, this);
+  WatchActions->AddMenuItems(MenuDebug);
   HelpMenu = new THelpMenu(ActionList, menuBar(), this);
   // Above the separator that sets Exit apart.
   const QList<QAction *> Items = MenuFile->actions();

@@ -36,6 +36,7 @@ class TRecentFiles;
 class TScriptHighlighter;
 class TTimeline;
 class TViewSwitches;
+class TWatchActions;
 
 // The settings file, named like the executable with ".ini": beside the
 // executable when that folder can be written (a portable copy), else in the
@@ -70,6 +71,7 @@ struct TScriptParts {
   TRecentFiles *RecentFiles;
   TLiveOutputControl *LiveOutput;
   TTimeline *Timeline;
+  TWatchActions *WatchActions;
 };
 
 class TScript : public QMainWindow {
@@ -81,8 +83,8 @@ public:
   // Makes the watch window the debugger's view and restores its settings.
   void AttachDbgForm(TDbgForm *Form);
   TDebugSession &Session() const { return *DebugSession; }
-  // Any action of the window or its parts, by its caption without the mnemonic mark; nullptr
-  // when there is none.
+  // Any action of the window or its parts, by its caption with or without its mnemonic mark;
+  // nullptr when there is none.
   TAction *Action(const QString &Caption) const;
 
   // What the tests and the timing programs look at; the window keeps and owns every part.
@@ -152,6 +154,7 @@ private:
   TLiveOutputControl *LiveOutput;
   TTimeline *Timeline;
   TAnimationExport *AnimationExport;
+  TWatchActions *WatchActions;
 
   TSettingsFile Settings;
   std::unique_ptr<IScriptPrompts> OwnPrompts;

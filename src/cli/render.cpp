@@ -2,7 +2,9 @@
 // as an animation, one picture per frame, in GIF or animated PNG.
 #include "animation/animation.h"
 #include "cli/commands.h"
+#include "cli/console.h"
 #include "cli/host.h"
+#include "cli/output.h"
 #include "fileio/file_io.h"
 #include "picture/png.h"
 
@@ -25,6 +27,7 @@ struct TRenderOptions {
   int Frames = 256;
   int64_t MaxTicks = 1000000;
   uint32_t Seed = std::random_device{}();
+  bool Unprotected = false;
 };
 
 constexpr int cStillScale = 8;
@@ -48,10 +51,21 @@ int ShowsNoFrame(const TRenderOptions &O) {
   return Fail("'" + O.File + "' shows no frame");
 }
 
+// Bytes into OUT, or to standard output for "-", where a terminal would show them as garbage.
 int Write(const TRenderOptions &O, const std::string &Bytes) {
-  if (Bytes.empty()) return Fail("cannot write '" + O.Out + "': not enough memory to encode it");
-  if (auto E = WriteFileBytes(O.Out, Bytes))
-    return Fail("cannot write '" + O.Out + "': " + E->Code.message());
+  const std::string Cannot = "cannot write '" + O.Out + "': ";
+  if (Bytes.empty()) return Fail(Cannot + "not enough memory to encode the picture");
+  if (O.Out == "-") {
+    if (OutputIsTerminal())
+      return Fail(Cannot + "standard output is a terminal; redirect it to a file or a pipe");
+    PutOut(Bytes);
+    FlushOut();
+    return 0;
+  }
+  const TCopyRule Rule = O.Unprotected ? TCopyRule::Optional : TCopyRule::Required;
+  if (auto E = WriteFileBytes(O.Out, Bytes, Rule))
+    return Fail(Cannot + E->Code.message() +
+                (E->Code == NoSaveCopy() ? " (--unprotected writes it all the same)" : ""));
   return 0;
 }
 
@@ -121,7 +135,12 @@ void AddRenderCommand(CLI::App &Root, TRunner &Chosen) {
   auto O = std::make_shared<TRenderOptions>();
   CLI::App *Sub = Root.add_subcommand(
       "render", "Draw the frames of an auto-run as a PNG picture or an animation");
-  Sub->add_option("-o,--output", O->Out, "Picture file to write")->type_name("OUT")->required();
+  Sub->add_option("-o,--output", O->Out,
+                  "Picture file to write; - for standard output (not a terminal)")
+      ->type_name("OUT")
+      ->required();
+  Sub->add_flag("--unprotected", O->Unprotected,
+                "Write OUT in place even when no copy of the old picture can be kept");
   CLI::Option *Animate =
       Sub->add_flag("--animate", O->Animate, "One picture per frame: a GIF or an animated PNG");
   Sub->add_option("--format", O->Format, "gif or apng (default: from OUT's extension)")
@@ -137,7 +156,7 @@ void AddRenderCommand(CLI::App &Root, TRunner &Chosen) {
                                                                    {"cells", TLedStyle::Cells}})
               .description(""))
       ->needs(Animate);
-  Sub->add_option("--frames", O->Frames, "At most N frames (default 256)")
+  Sub->add_option("--frames", O->Frames, "At most N frames (default 256, at most 65536)")
       ->type_name("N")
       ->check(CLI::Range(1, 65536).description(""));
   Sub->add_option("--scale", O->Scale,
@@ -162,13 +181,18 @@ void AddRenderCommand(CLI::App &Root, TRunner &Chosen) {
   Sub->add_option("FILE", O->File, "Script file (.sc)")->required();
   Sub->footer(R"(Plays FILE as Run script does and draws each frame pushed to the LED row as
 one row of 32 cells, frame 1 at the top. It stops after --frames frames, when
-auto-run stops, or after --max-ticks ticks.
+auto-run stops, or after --max-ticks ticks; a picture holds at most 65536 frames.
 With --animate it writes one picture per frame instead, a GIF or an animated
 PNG (OUT ending in .gif, or .png or .apng, or --format), each picture lasting
 as long as Run script shows the frame at --speed. A GIF counts in hundredths
 of a second, so its frames gather the ticks of at least 20 ms; the times still
 add up. Each picture stores only what changed.
 A script that shows no frame writes no picture and exits with status 2.
+OUT is replaced whole; when it must be written in place (it has other hard
+links, or its folder may not be written), a copy of the old picture is kept
+first, beside it or in the user's state folder, and the render is refused when
+no copy can be kept, unless --unprotected is given. Only a regular file is
+written: a FIFO, device or socket is refused.
 )");
   Sub->callback([O, &Chosen] { Chosen = [O] { return Render(*O); }; });
 }

@@ -74,11 +74,18 @@ bool ParseActions(const std::string &List, std::vector<TTraceAction> &Out, std::
       const std::string P = Prefix;
       if (Known || Item.compare(0, P.size(), P) != 0) continue;
       const std::string Digits = Item.substr(P.size());
+      if (Digits.empty() || Digits.find_first_not_of("0123456789") != std::string::npos) break;
       // Record numbers start at 0, line numbers at 1.
       const int Least = Kind == TActKind::Travel ? 0 : 1;
-      if (Digits.empty() || Digits.size() > 9 ||
-          Digits.find_first_not_of("0123456789") != std::string::npos || std::stoi(Digits) < Least)
-        break;
+      const size_t Lead = std::min(Digits.find_first_not_of('0'), Digits.size());
+      const bool Fits = Digits.size() - Lead <= 10 &&
+                        std::stoll("0" + Digits.substr(Lead)) <= std::numeric_limits<int>::max();
+      if (!Fits || std::stoi(Digits) < Least) {
+        Error = "--actions: the number in '" + Item + "' is out of range (" +
+                std::to_string(Least) + " to " + std::to_string(std::numeric_limits<int>::max()) +
+                ")";
+        return false;
+      }
       Out.push_back({Kind, std::stoi(Digits)});
       Known = true;
     }
@@ -287,9 +294,11 @@ void AddTraceCommand(CLI::App &Root, TRunner &Chosen) {
   Sub->add_flag("--auto", O->Auto, "Run script on the timer and record each tick");
   Sub->add_option("--to-line", O->ToLine, "Run to line N (implies --auto)")
       ->type_name("N")
+      ->check(WholeNumber())
       ->check(CLI::Range(1, std::numeric_limits<int>::max()).description(""));
   Sub->add_option("--max-steps", O->MaxSteps, "At most N records after record 0 (default 10000)")
       ->type_name("N")
+      ->check(WholeNumber())
       ->check(CLI::Range(0, std::numeric_limits<int>::max()).description(""));
   AddSeedOption(Sub, O->Seed);
   Sub->add_option("--actions", O->Actions, "Drive the debugger by the actions in LIST (see below)")

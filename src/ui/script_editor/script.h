@@ -26,6 +26,7 @@ class TCompletionPopup;
 class TDbgForm;
 class TDebugSession;
 class TEditCommands;
+class TFileWatch;
 class TFindCommands;
 class THelpMenu;
 class THintRouter;
@@ -100,7 +101,8 @@ public:
   void UpdateFileName();
   void ActNewExecute();
   void ActOpenExecute();
-  // Both return false only when writing the file failed.
+  // Both return false only when the file was not written: the write failed, or the user
+  // cancelled a save that could keep no copy of the old text.
   bool ActSaveExecute();
   bool ActSaveAsExecute();
   void ActExitExecute();
@@ -126,6 +128,9 @@ private:
   // Every part puts its settings into the file, which is then written once.
   void SaveSettings();
   bool WriteScript(const QString &FN);
+  enum class TLoad { Loaded, Failed, Cancelled };
+  TLoad OpenScript(const QString &FN);
+  void ReloadFile();
   // After New and Open: what was recorded on the old text goes.
   void TextReplaced();
 
@@ -164,4 +169,5 @@ private:
   QPointer<TDbgForm> WatchWindow;
   QAction *RunSpeedItem;
   TScriptHighlighter *Highlighter;
+  TFileWatch *FileWatch;
 };

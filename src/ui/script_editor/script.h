@@ -84,8 +84,7 @@ public:
   // Makes the watch window the debugger's view and restores its settings.
   void AttachDbgForm(TDbgForm *Form);
   TDebugSession &Session() const { return *DebugSession; }
-  // Any action of the window or its parts, by its caption with or without its mnemonic mark;
-  // nullptr when there is none.
+  // Any action of the window or its parts, by its caption; nullptr when there is none.
   TAction *Action(const QString &Caption) const;
 
   // What the tests and the timing programs look at; the window keeps and owns every part.
@@ -95,6 +94,8 @@ public:
   void ActionListUpdate();
   void StatusShort(const QString &S);
   void StatusLong(const QString &S);
+  // The auto-run speed the slider stands at, as "100 ms per tick".
+  QString SpeedText() const;
 
   bool CheckAndSave();
   bool LoadFile(const QString &FN);
@@ -136,6 +137,10 @@ private:
 
   TAction *ActExit, *ActDbgStartStop, *ActDbgStop, *ActDbgStep, *ActNew, *ActSave, *ActSaveAs,
       *ActOpen, *ActRunTo, *ActAutoRun, *ActColor;
+  // Debug > Faster and Slower move the speed slider, also while it is hidden.
+  TAction *ActFaster, *ActSlower;
+  // View > Watch window brings the watch window to the front while debug mode shows it.
+  TAction *ActWatchWindow;
   TActionList *ActionList;
   THintRouter *AppProp;
   TColorDialog *ColorDlg;

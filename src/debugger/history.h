@@ -52,7 +52,8 @@ public:
   // Moves the cursor onto record N and gives its state; false when N is not held.
   bool Travel(uint64_t N, TDbgState &State);
 
-  // Changes with every Clear: a new recording.
+  // Changes with every Clear, and with every drop of recorded steps: frames read before may be
+  // gone or different.
   uint64_t Recording() const { return Generation; }
 
   // Steps the cursor can go back over.

@@ -9,7 +9,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -27,9 +26,10 @@ struct TRunOptions {
 
 volatile std::sig_atomic_t Interrupted = 0;
 
+// NO_COLOR, when set and not empty, turns colour off on every terminal.
 bool ColourTerminal() {
-  const char *Term = std::getenv("TERM");
-  return OutputIsTerminal() && Term && std::strcmp(Term, "dumb") != 0;
+  const char *NoColour = std::getenv("NO_COLOR");
+  return !(NoColour && *NoColour) && TerminalShowsColour();
 }
 
 std::string FrameLine(const TFrame &Frame, bool Colour) {
@@ -57,7 +57,8 @@ int Run(const TRunOptions &O) {
   TScriptDebugger &D = H.Debugger();
   D.Machine().Seed(O.Seed);
   bool Colour = ColourTerminal();
-  TLiveOutput Live({"zscript", InstallationCid("zscript")});
+  // Two runs to one universe are two sources to a receiver.
+  TLiveOutput Live({"zscript", FreshCid()});
   if (!StartOutput(O.Output, Live, Error)) return Fail(Error);
   H.OnFrame = [Colour, &Live](const TFrame &F) {
     PutOut(FrameLine(F, Colour));
@@ -67,15 +68,9 @@ int Run(const TRunOptions &O) {
   CatchInterrupt(Interrupted);
   D.DebugMode(true);
   D.ActAutoRunExecute();
-  const TWaitClock Clock = SystemWaitClock(Interrupted);
-  TTicker Ticks(std::chrono::milliseconds(D.TimerInterval()), Clock.Now());
-  for (int64_t Tick = 0; D.TimerEnabled() && Tick < O.MaxTicks; Tick++) {
-    if (!O.Fast) AwaitTick(Ticks.Due(), Live, Interrupted, Clock);
-    if (Interrupted) break;
-    D.RunTimerTimer();
-    Ticks.Ticked(Clock.Now());
-    Live.Poll();
-  }
+  const TPlay Play{std::chrono::milliseconds(D.TimerInterval()), O.MaxTicks, O.Fast,
+                   [&D] { return D.TimerEnabled(); }, [&D] { D.RunTimerTimer(); }};
+  PlayTicks(Play, Live, Interrupted, SystemWaitClock(Interrupted));
   FinishOutput(Live, Interrupted);
   if (Interrupted && Colour) PutOut("\x1b[0m\n");
   return 0;
@@ -90,10 +85,12 @@ void AddRunCommand(CLI::App &Root, TRunner &Chosen) {
                   "Speed slider position: 0 = 1000 ms, 1 = 500 ms, 2 = 100 ms (default), "
                   "3 = 10 ms, 4 = 1 ms a tick")
       ->type_name("0..4")
+      ->check(WholeNumber())
       ->check(CLI::Range(0, 4).description(""));
   Sub->add_flag("--fast", O->Fast, "Do not pause between ticks");
   Sub->add_option("--max-ticks", O->MaxTicks, "Stop after N timer ticks (default: no limit)")
       ->type_name("N")
+      ->check(WholeNumber())
       ->check(CLI::Range(int64_t(0), std::numeric_limits<int64_t>::max()).description(""));
   AddSeedOption(Sub, O->Seed);
   AddOutputOptions(Sub, O->Output);

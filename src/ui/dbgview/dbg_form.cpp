@@ -1,8 +1,10 @@
 #include "ui/dbgview/dbg_form.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 
 #include "ui/widgets/led.h"
@@ -240,4 +242,71 @@ void TDbgForm::WaitDbg(const TFrame &Frame) {
     auto *Led = qobject_cast<TLed *>(Children[I]);
     if (Led && Led->Tag() == I) Led->SetOffColor(ToQColor(Frame[I]));
   }
+}
+
+QString TDbgForm::ValueAt(QPoint Pos) const {
+  const QWidget *W = childAt(Pos);
+  if (!W) return {};
+  if (const auto *Led = qobject_cast<const TLed *>(W)) return "LED" + QString::number(Led->Tag());
+  if (W == ValBright || W == Label1) return "PB";
+  if (W == ValFade || W == Label2) return "PF";
+  if (W == ValColor || W == Label3) return "PC";
+  for (const TStringGrid *G : {Pix, Vars}) {
+    if (W != G && !G->isAncestorOf(W)) continue;
+    const QPoint At = G->mapFrom(this, Pos);
+    for (int C = G->FixedCols(); C < G->ColCount(); C++)
+      for (int R = G->FixedRows(); R < G->RowCount(); R++) {
+        if (!G->CellRect(C, R).contains(At)) continue;
+        if (G == Vars) return "V" + Hex(C, 1);
+        static const char *const cRows[] = {"Bright", "Fade", "Color"};
+        return "P" + Hex(C - 1, 2) + "." + cRows[R - 1];
+      }
+  }
+  return {};
+}
+
+// The mark is a frame over the place, so the grids and the LEDs paint as they always do.
+void TDbgForm::SetMarked(const QString &Value) {
+  if (Value == MarkedValue) return;
+  MarkedValue = Value;
+  if (!Mark) {
+    Mark = new QFrame(this);
+    Mark->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Mark->setLineWidth(2);
+    QPalette Red = Mark->palette();
+    Red.setColor(QPalette::WindowText, Qt::red);
+    Mark->setPalette(Red);
+    Mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  QList<QRect> Places;
+  for (const TStringGrid *G : {Pix, Vars})
+    for (int C = G->FixedCols(); C < G->ColCount(); C++)
+      for (int R = G->FixedRows(); R < G->RowCount(); R++)
+        Places.append(G->CellRect(C, R).translated(G->mapTo(this, QPoint())));
+  for (const QLabel *L : {ValBright, ValFade, ValColor})
+    Places.append(QRect(L->mapTo(this, QPoint()), L->size()));
+  for (const QObject *O : LedPanel->children())
+    if (const auto *Led = qobject_cast<const TLed *>(O))
+      Places.append(QRect(Led->mapTo(this, QPoint()), Led->size()));
+  for (const QRect &R : Places)
+    if (!Value.isEmpty() && ValueAt(R.center()) == Value) {
+      Mark->setGeometry(R.adjusted(-1, -1, 1, 1));
+      Mark->raise();
+      Mark->show();
+      return;
+    }
+  Mark->hide();
+}
+
+void TDbgForm::contextMenuEvent(QContextMenuEvent *Event) {
+  const QString Value = ValueAt(Event->pos());
+  if (Value.isEmpty()) return QWidget::contextMenuEvent(Event);
+  auto *Menu = new QMenu(this);
+  Menu->setAttribute(Qt::WA_DeleteOnClose);
+  Menu->addSection(Value);
+  Menu->addAction("Stop when this &changes", this,
+                  [this, Value] { emit WatchAsked(Value, false); });
+  Menu->addAction("Stop when this &equals\u2026", this,
+                  [this, Value] { emit WatchAsked(Value, true); });
+  Menu->popup(Event->globalPos());
 }

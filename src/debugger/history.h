@@ -62,11 +62,9 @@ public:
   // Visits records From + 1 ... To, oldest first, until Visit returns true; gives as FindBack.
   uint64_t FindForward(uint64_t From, uint64_t To, const TStepVisit &Visit) const;
 
-  // Changes with every Clear: a new recording.
+  // Changes with every Clear, and with every drop of recorded steps: records and frames read
+  // before may be gone or different.
   uint64_t Recording() const { return Generation; }
-  // Changes with every drop of the records ahead of the cursor: the frames after it that were
-  // read before may be gone or different, even where the count of frames is back.
-  uint64_t Drops() const { return DropCount; }
 
   // Steps the cursor can go back over.
   bool Empty() const { return Cursor == Base; }
@@ -120,7 +118,7 @@ private:
 
   size_t Budget;
   bool Started = false;
-  uint64_t Generation = 0, DropCount = 0;
+  uint64_t Generation = 0;
   uint64_t Base = 0, Last = 0, Cursor = 0;
   // The absolute offset of Data's first byte, and of the cursor's next record.
   uint64_t DataBase = 0, CursorOffset = 0;

@@ -75,10 +75,10 @@ void TTimeline::Poll() {
   if (Debugger.TimerEnabled() && ++Skipped < cRunPollMs / cPollMs) return;
   Skipped = 0;
   const TDbgHistory &H = Debugger.History;
-  const uint64_t Now[6] = {H.Recording(),  H.Drops(), H.FrameCount(),
-                           H.FirstFrame(), H.At(),    Debugger.Watches.Version()};
+  const uint64_t Now[5] = {H.Recording(), H.FrameCount(), H.FirstFrame(), H.At(),
+                           Debugger.Watches.Version()};
   if (std::equal(std::begin(Now), std::end(Now), std::begin(Seen))) return;
-  const bool Anew = Now[0] != Seen[0] || Now[1] != Seen[1] || Now[2] < Seen[2];
+  const bool Anew = Now[0] != Seen[0] || Now[1] < Seen[1];
   std::copy(std::begin(Now), std::end(Now), std::begin(Seen));
   MarkFrames.clear();
   for (uint64_t N : Debugger.WatchMarks())

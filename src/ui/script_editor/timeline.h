@@ -51,7 +51,7 @@ private:
   TScriptDebugger &Debugger;
   const TCodeEditor *Editor;
   QTimer Polling;
-  uint64_t Seen[6] = {};
+  uint64_t Seen[5] = {};
   // Where a watch fired, as frames pushed up to there.
   std::vector<uint64_t> MarkFrames;
   int Skipped = 0;

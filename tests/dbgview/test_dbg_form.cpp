@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTest>
 #include <QWindow>
 
@@ -147,7 +148,7 @@ TEST_F(WatchForm, FirstColumnTakesTheWidthLeftByThePixelColumns) {
   EXPECT_EQ(Last.right(), Form.Pix->width() - 1);
 }
 
-TEST_F(WatchForm, IsAHiddenFixedToolWindowWithoutButtons) {
+TEST_F(WatchForm, IsAHiddenToolWindowWithoutButtonsAtMostItsDesignedSize) {
   EXPECT_FALSE(Form.isVisible());
   EXPECT_EQ(Form.windowTitle(), "Watch window");
   const Qt::WindowFlags F = Form.windowFlags();
@@ -156,9 +157,24 @@ TEST_F(WatchForm, IsAHiddenFixedToolWindowWithoutButtons) {
   EXPECT_TRUE(F & Qt::WindowTitleHint);
   EXPECT_FALSE(F & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint |
                     Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-  EXPECT_EQ(Form.minimumSize(), QSize(831, 261));
+  EXPECT_EQ(Form.size(), QSize(831, 261));
   EXPECT_EQ(Form.maximumSize(), QSize(831, 261));
+  EXPECT_LT(Form.minimumWidth(), 400);
   EXPECT_EQ(Form.pos(), QPoint(85, 85));
+}
+
+// On a small or scaled screen the window is smaller than its contents: scrolling reaches them all.
+TEST_F(WatchForm, ASmallerWindowScrollsToTheLastLedAndTheColourRow) {
+  Form.resize(400, 150);
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  auto *Scroller = Form.findChild<QScrollArea *>();
+  ASSERT_NE(Scroller, nullptr);
+  for (QWidget *Far : {static_cast<QWidget *>(Led(31)), static_cast<QWidget *>(Form.ValColor)}) {
+    Scroller->ensureWidgetVisible(Far, 0, 0);
+    const QRect Shown(Far->mapTo(Scroller->viewport(), QPoint()), Far->size());
+    EXPECT_TRUE(Scroller->viewport()->rect().contains(Shown)) << Far->metaObject()->className();
+  }
 }
 
 TEST_F(WatchForm, AWindowManagerCloseLeavesItShown) {

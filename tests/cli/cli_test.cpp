@@ -628,12 +628,14 @@ TEST_F(CliTest, TraceMemoryStaysBoundedWithinAStep) {
 }
 
 TEST_F(CliTest, HelpExplainsEveryOption) {
-  for (auto [Args, Words] : {std::pair<std::string, std::vector<std::string>>{
-                                 "--help", {"trace", "run", "check", "render", "--version"}},
-                             {"trace --help",
-                              {"--auto", "--to-line", "--max-steps", "--seed", "--actions", "back",
-                               "break:N", "travel:N"}},
-                             {"run --help", {"--speed", "--fast", "--max-ticks", "--seed"}}}) {
+  for (auto [Args, Words] :
+       {std::pair<std::string, std::vector<std::string>>{
+            "--help", {"trace", "run", "check", "render", "lsp", "dap", "--version"}},
+        {"trace --help",
+         {"--auto", "--to-line", "--max-steps", "--seed", "--actions", "back", "break:N",
+          "travel:N"}},
+        {"run --help", {"--speed", "--fast", "--max-ticks", "--seed"}},
+        {"dap --help", {"stopOnEntry", "seed", "speed", "output"}}}) {
     TResult R = Zscript(Args);
     EXPECT_EQ(R.Code, 0);
     for (const std::string &W : Words)

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QImage>
 #include <QLabel>
@@ -7,7 +8,7 @@
 
 #include "gui_main.h"
 #include "ui/dbgview/dbg_form.h"
-#include "ui/widgets/led.h"
+#include "ui/widgets/led_row.h"
 #include "ui/widgets/string_grid.h"
 
 namespace {
@@ -22,7 +23,7 @@ struct WatchForm : ::testing::Test {
   TScriptMachine Machine{Host};
   TDbgForm Form{Machine};
 
-  TLed *Led(int I) { return qobject_cast<TLed *>(Form.LedPanel->children().at(I)); }
+  QColor Led(int I) const { return Form.LedPanel->Color(I); }
   static QImage Render(QWidget &W) {
     QImage Image(W.size(), QImage::Format_RGB32);
     W.render(&Image);
@@ -48,7 +49,7 @@ TEST_F(WatchForm, WaitDbgScalesEachColourByItsBrightness) {
     Machine.Pixel[I] = {Cases[I].Bright, 0, Cases[I].Color};
   Form.WaitDbg(LedFrame(Machine));
   for (int I = 0; I < 4; I++)
-    EXPECT_EQ(Led(I)->OffColor(), Rgb(Cases[I].Shown)) << I;
+    EXPECT_EQ(Led(I), Rgb(Cases[I].Shown)) << I;
 }
 
 TEST_F(WatchForm, LedIShowsPixelIWhateverTheReverseFlag) {
@@ -57,20 +58,20 @@ TEST_F(WatchForm, LedIShowsPixelIWhateverTheReverseFlag) {
     Machine.Pixel[I] = {256, 0, I};
   Form.WaitDbg(LedFrame(Machine));
   for (int I = 0; I < cTotalPix; I++)
-    EXPECT_EQ(Led(I)->OffColor(), QColor(I, 0, 0)) << I;
+    EXPECT_EQ(Led(I), QColor(I, 0, 0)) << I;
 }
 
 TEST_F(WatchForm, LedRowStartsBlackAndOnlyWaitDbgChangesIt) {
   Machine.Pixel[5] = {255, 0, 0x00FF00};
   Form.UpdateDbg();
   for (int I = 0; I < cTotalPix; I++)
-    EXPECT_EQ(Led(I)->OffColor(), QColor(Qt::black)) << I;
+    EXPECT_EQ(Led(I), QColor(Qt::black)) << I;
 }
 
 TEST_F(WatchForm, DarkPixelShowsBlackLedWhileTheGridShowsItsColour) {
   Machine.Pixel[3] = {0, 0, 0x00FF00};
   Form.WaitDbg(LedFrame(Machine));
-  EXPECT_EQ(Led(3)->OffColor(), QColor(Qt::black));
+  EXPECT_EQ(Led(3), QColor(Qt::black));
 
   const QImage Image = Render(*Form.Pix);
   const QPoint Centre = Form.Pix->CellRect(4, 3).center();
@@ -203,24 +204,62 @@ TEST_F(WatchForm, AMaximiseRequestIsTurnedDown) {
   EXPECT_EQ(Form.size(), QSize(831, 261));
 }
 
-TEST_F(WatchForm, LedsStandInChildOrderWithTheirIndexAsTag) {
-  ASSERT_EQ(Form.LedPanel->children().size(), cTotalPix);
-  EXPECT_EQ(Led(0), Form.Led0);
-  for (int I = 0; I < cTotalPix; I++) {
-    ASSERT_NE(Led(I), nullptr);
-    EXPECT_EQ(Led(I)->Tag(), I);
-    EXPECT_EQ(Led(I)->geometry(), QRect(26 * I, 8, 25, 25)) << I;
-    EXPECT_EQ(Led(I)->statusTip(), "LED-strip simulator");
-  }
-  EXPECT_EQ(Led(31)->geometry().right() + 1, Form.LedPanel->width());
+TEST_F(WatchForm, LedsStandSideBySideAndEndAtThePanelsRightEdge) {
+  ASSERT_EQ(Form.LedPanel->Count(), cTotalPix);
+  for (int I = 0; I < cTotalPix; I++)
+    EXPECT_EQ(Form.LedPanel->LedRect(I), QRect(26 * I, 8, 25, 25)) << I;
+  EXPECT_EQ(Form.LedPanel->LedRect(31).right() + 1, Form.LedPanel->width());
+  EXPECT_EQ(Form.LedPanel->statusTip(), "LED-strip simulator");
 }
 
-TEST_F(WatchForm, AForeignChildDoesNotShiftTheLeds) {
-  delete Led(2);
-  Machine.Pixel[3] = {256, 0, 0x0000FF};
+// Cell texts as a screen reader reads them, the headers included.
+TEST_F(WatchForm, GridsReadAsTablesWithTheirHeaders) {
+  Machine.Pixel[5] = {0x3C, 0xA5, 0x0060FF};
+  Machine.CurV[12] = 0x7E;
+  QAccessibleInterface *Pix = QAccessible::queryAccessibleInterface(Form.Pix);
+  ASSERT_NE(Pix, nullptr);
+  EXPECT_EQ(Pix->role(), QAccessible::Table);
+  QAccessibleTableInterface *T = Pix->tableInterface();
+  ASSERT_NE(T, nullptr);
+  EXPECT_EQ(T->columnCount(), 32);
+  EXPECT_EQ(T->rowCount(), 3);
+  EXPECT_EQ(T->columnDescription(5), "05");
+  EXPECT_EQ(T->rowDescription(2), "Color");
+  const auto Text = [](QAccessibleInterface *I) { return I->text(QAccessible::Name); };
+  EXPECT_EQ(Text(T->cellAt(0, 5)), "3C");
+  EXPECT_EQ(Text(T->cellAt(1, 5)), "A5");
+  EXPECT_EQ(Text(T->cellAt(2, 5)), "FF6000");
+  QAccessibleTableCellInterface *Cell = T->cellAt(2, 5)->tableCellInterface();
+  ASSERT_NE(Cell, nullptr);
+  EXPECT_EQ(Cell->rowIndex(), 2);
+  EXPECT_EQ(Cell->columnIndex(), 5);
+  ASSERT_EQ(Cell->columnHeaderCells().size(), 1);
+  EXPECT_EQ(Text(Cell->columnHeaderCells()[0]), "05");
+  EXPECT_EQ(Cell->columnHeaderCells()[0]->role(), QAccessible::ColumnHeader);
+  ASSERT_EQ(Cell->rowHeaderCells().size(), 1);
+  EXPECT_EQ(Text(Cell->rowHeaderCells()[0]), "Color");
+  EXPECT_EQ(Pix->indexOfChild(T->cellAt(2, 5)), 3 * 33 + 6);
+  EXPECT_EQ(Pix->child(3 * 33 + 6), T->cellAt(2, 5));
+
+  QAccessibleTableInterface *V = QAccessible::queryAccessibleInterface(Form.Vars)->tableInterface();
+  ASSERT_NE(V, nullptr);
+  EXPECT_EQ(V->columnCount(), 16);
+  EXPECT_EQ(V->rowCount(), 1);
+  EXPECT_EQ(V->columnDescription(12), "VC");
+  EXPECT_EQ(Text(V->cellAt(0, 12)), "7E");
+  EXPECT_TRUE(V->cellAt(0, 12)->tableCellInterface()->rowHeaderCells().isEmpty());
+}
+
+TEST_F(WatchForm, EachLedReadsAsAChildWithItsShownColour) {
+  QAccessibleInterface *Row = QAccessible::queryAccessibleInterface(Form.LedPanel);
+  ASSERT_NE(Row, nullptr);
+  ASSERT_EQ(Row->childCount(), cTotalPix);
+  EXPECT_EQ(Row->child(5)->text(QAccessible::Name), "LED 5: 000000");
+  Machine.Pixel[5] = {256, 0, 0x0060FF};
   Form.WaitDbg(LedFrame(Machine));
-  EXPECT_EQ(Led(2)->Tag(), 3);
-  EXPECT_EQ(Led(2)->OffColor(), QColor(Qt::black));
+  EXPECT_EQ(Row->child(5)->text(QAccessible::Name), "LED 5: FF6000");
+  EXPECT_EQ(Row->indexOfChild(Row->child(5)), 5);
+  EXPECT_EQ(Row->child(5)->parent(), Row);
 }
 
 } // namespace

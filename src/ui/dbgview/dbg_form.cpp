@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "ui/widgets/led.h"
+#include "ui/widgets/led_row.h"
 #include "ui/widgets/string_grid.h"
 
 static const char *const cLedHint = "LED-strip simulator";
@@ -65,14 +65,6 @@ static TStringGrid *Grid(QWidget *Parent, QRect Geometry, int Cols, int Rows, in
   return G;
 }
 
-static TLed *MakeLed(QWidget *Parent, int Tag, QPoint At) {
-  auto *Led = new TLed(Parent);
-  Led->move(At);
-  Led->SetTag(Tag);
-  Led->setStatusTip(cLedHint);
-  return Led;
-}
-
 TDbgForm::TDbgForm(const TScriptMachine &Script, QWidget *Parent)
     : QWidget(Parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Script(Script) {
   setWindowTitle("Watch window");
@@ -99,18 +91,17 @@ TDbgForm::TDbgForm(const TScriptMachine &Script, QWidget *Parent)
   ValColor = ValueLabel(Panel4, "000000", {328, 31}, "Current paint color value");
 
   Panel5 = CaptionPanel(this, "\"Real\" pixels", {0, 205, 831, 16});
-  LedPanel = new QFrame(this);
+  // LED I at left 26 x I: LED 31 ends at the panel's right edge.
+  LedPanel = new TLedRow(cTotalPix, {0, 8, 25, 25}, 26, this);
   LedPanel->setGeometry(0, 221, 831, 40);
-  QPalette Black = LedPanel->palette();
-  Black.setColor(QPalette::Window, Qt::black);
-  LedPanel->setPalette(Black);
-  LedPanel->setAutoFillBackground(true);
   LedPanel->setStatusTip(cLedHint);
-  Led0 = MakeLed(LedPanel, 0, {0, 8});
+  LedPanel->setAccessibleName(cLedHint);
 
   Pix->SetOnDrawCell([this](int C, int R, QRect Rect, QPainter &P) { PixDrawCell(C, R, Rect, P); });
   Vars->SetOnDrawCell(
       [this](int C, int R, QRect Rect, QPainter &P) { VarsDrawCell(C, R, Rect, P); });
+  Pix->SetOnCellText([this](int C, int R) { return PixText(C, R); });
+  Vars->SetOnCellText([this](int C, int R) { return VarsText(C, R); });
   FormCreate();
 }
 
@@ -123,67 +114,72 @@ void TDbgForm::FormCreate() {
   Pix->SetCells(0, 3, "Color");
   for (int I = 0; I < cTotalVar; I++)
     Vars->SetCells(I, 0, "V" + Hex(I, 1));
-  for (int I = 1; I < cTotalPix; I++)
-    MakeLed(LedPanel, I, {(Led0->width() + 1) * I, Led0->y()});
 }
 
-// The 256 byte texts are rendered once per font: a pixmap is far cheaper than text.
+// The text is drawn into a clear picture and that onto the cell's background, the way the
+// text of any other cell meets its background.
 void TDbgForm::DrawByte(QPainter &P, const QRect &R, int32_t V, const QWidget &Grid) {
-  const QFont &Font = Grid.font();
-  if (TextSize.isEmpty() || (!Font.isCopyOf(TextFont) && Font != TextFont)) {
-    TextFont = Font;
-    const QFontMetrics M(TextFont);
+  const TCellLook Look{R.size(), Grid.font(), P.brush().color(),
+                       Grid.palette().color(QPalette::Text)};
+  if (!(Look == ByteLook)) {
+    ByteLook = Look;
+    const QFontMetrics M(Look.Font);
     TextSize = {M.horizontalAdvance("00"), M.height()};
-    Digits.fill(QPixmap());
+    Bytes.fill(QPixmap());
   }
-  const QPoint At(R.left() + (R.width() - TextSize.width()) / 2,
-                  R.top() + (R.height() - TextSize.height()) / 2);
+  const QPoint At((R.width() - TextSize.width()) / 2, (R.height() - TextSize.height()) / 2);
   if (V < 0 || V > 255) {
-    P.setPen(Grid.palette().color(QPalette::Text));
-    P.drawText(QRect(At, TextSize), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, Hex(V, 2));
+    P.setPen(Look.Ink);
+    P.drawText(QRect(R.topLeft() + At, TextSize), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+               Hex(V, 2));
     return;
   }
-  QPixmap &Pm = Digits[V];
-  if (Pm.isNull()) {
+  QPixmap &Cell = Bytes[size_t(V)];
+  if (Cell.isNull()) {
     const QString Text = Hex(V, 2);
-    const QSize Size = QFontMetrics(TextFont).boundingRect(Text).size().expandedTo(TextSize);
-    const qreal Dpr = Grid.devicePixelRatioF();
-    Pm = QPixmap(Size * Dpr);
-    Pm.setDevicePixelRatio(Dpr);
-    Pm.fill(Qt::transparent);
-    QPainter Q(&Pm);
-    Q.setFont(TextFont);
-    Q.setPen(Grid.palette().color(QPalette::Text));
+    const QSize Size = QFontMetrics(Look.Font).boundingRect(Text).size().expandedTo(TextSize);
+    const qreal Dpr = P.device()->devicePixelRatioF();
+    QPixmap Ink(Size * Dpr);
+    Ink.setDevicePixelRatio(Dpr);
+    Ink.fill(Qt::transparent);
+    QPainter Q(&Ink);
+    Q.setFont(Look.Font);
+    Q.setPen(Look.Ink);
     Q.drawText(QRect(QPoint(), Size), Qt::AlignLeft | Qt::AlignTop, Text);
+    Q.end();
+    Cell = QPixmap(R.size() * Dpr);
+    Cell.setDevicePixelRatio(Dpr);
+    Cell.fill(Look.Back);
+    QPainter C(&Cell);
+    C.drawPixmap(At, Ink);
   }
-  P.drawPixmap(At, Pm);
+  P.drawPixmap(R.topLeft(), Cell);
 }
 
 // A disc of the pen colour under a disc one pixel smaller: an outline without stroking.
-// Ellipses are slow to fill, so each disc is drawn once into a pixmap kept for its colours.
+// Ellipses are slow to fill, so each disc is drawn once for its colours.
 void TDbgForm::DrawDisc(QPainter &P, const QRect &R, QColor Fill) {
   constexpr qsizetype cMaxDiscs = 512; // random colours would grow the cache without end
-  const QColor Outline = P.pen().color();
+  const TCellLook Look{R.size(), {}, P.brush().color(), P.pen().color()};
   const qreal Dpr = P.device()->devicePixelRatioF();
-  if (DiscSize != R.size() || DiscOutline != Outline || Discs.size() >= cMaxDiscs) {
+  if (!(Look == DiscLook) || Discs.size() >= cMaxDiscs) {
     Discs.clear();
-    DiscSize = R.size();
-    DiscOutline = Outline;
+    DiscLook = Look;
   }
-  QPixmap &Pm = Discs[Fill.rgb()];
-  if (Pm.isNull()) {
-    Pm = QPixmap(R.size() * Dpr);
-    Pm.setDevicePixelRatio(Dpr);
-    Pm.fill(Qt::transparent);
-    QPainter Q(&Pm);
+  QPixmap &Cell = Discs[Fill.rgb()];
+  if (Cell.isNull()) {
+    Cell = QPixmap(R.size() * Dpr);
+    Cell.setDevicePixelRatio(Dpr);
+    Cell.fill(Look.Back);
+    QPainter Q(&Cell);
     const QRect Box(QPoint(), R.size());
     Q.setPen(Qt::NoPen);
-    Q.setBrush(Outline);
+    Q.setBrush(Look.Ink);
     Q.drawEllipse(Box);
     Q.setBrush(Fill);
     Q.drawEllipse(Box.adjusted(1, 1, -1, -1));
   }
-  P.drawPixmap(R.topLeft(), Pm);
+  P.drawPixmap(R.topLeft(), Cell);
 }
 
 void TDbgForm::PixDrawCell(int ACol, int ARow, QRect ARect, QPainter &P) {
@@ -201,6 +197,21 @@ void TDbgForm::VarsDrawCell(int ACol, int ARow, QRect ARect, QPainter &P) {
   if (ARow != 1) return;
   DecRect(ARect);
   DrawByte(P, ARect, Script.CurV[ACol], *Vars);
+}
+
+QString TDbgForm::PixText(int ACol, int ARow) const {
+  if (ACol == 0 || ARow == 0) return {};
+  const TPixel &Px = Script.Pixel[ACol - 1];
+  switch (ARow) {
+  case 3: return QString::fromStdString(TScriptMachine::ColorToText(Px.Color));
+  case 2: return Hex(Px.Fade, 2);
+  case 1: return Hex(Px.Bright, 2);
+  }
+  return {};
+}
+
+QString TDbgForm::VarsText(int ACol, int ARow) const {
+  return ARow == 1 ? Hex(Script.CurV[ACol], 2) : QString();
 }
 
 // Only the window system's close is refused; the application's own close at quit must pass.
@@ -223,21 +234,18 @@ void TDbgForm::UpdateDbg() {
   InvalidateDbg();
   // A synchronous repaint flushes every pending update of the window, so the grids, the
   // labels and any changed LEDs reach the screen in one pass.
-  Pix->Repaint();
+  Pix->repaint();
 }
 
 void TDbgForm::InvalidateDbg() {
+  Pix->Repaint();
+  Vars->Repaint();
   ValBright->setText(Hex(Script.CurBright, 2));
   ValFade->setText(Hex(Script.CurFade, 2));
   ValColor->setText(QString::fromStdString(TScriptMachine::ColorToText(Script.CurColor)));
-  Vars->update();
-  Pix->update();
 }
 
 void TDbgForm::WaitDbg(const TFrame &Frame) {
-  const QObjectList &Children = LedPanel->children();
-  for (int I = 0; I < Children.size() && I < cTotalPix; I++) {
-    auto *Led = qobject_cast<TLed *>(Children[I]);
-    if (Led && Led->Tag() == I) Led->SetOffColor(ToQColor(Frame[I]));
-  }
+  for (int I = 0; I < cTotalPix; I++)
+    LedPanel->SetColor(I, ToQColor(Frame[I]));
 }

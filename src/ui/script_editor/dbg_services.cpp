@@ -3,15 +3,10 @@
 #include "ui/dbgview/dbg_form.h"
 #include "ui/script_editor/live_feed.h"
 #include "ui/widgets/code_editor.h"
+#include "ui/widgets/frame_pace.h"
 #include "ui/widgets/tick_timer.h"
 
-#include <QCoreApplication>
 #include <QSlider>
-
-void TRepaintBatch::End() {
-  Open = false;
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-}
 
 int TEditorService::LineCount() const {
   return Editor->LineCount();
@@ -51,6 +46,7 @@ bool TTimerService::Enabled() const {
 }
 
 void TTimerService::SetEnabled(bool Enabled) {
+  Pace.SetHeld(Enabled);
   if (Enabled == Timer->isActive()) return;
   if (Enabled)
     Timer->start();

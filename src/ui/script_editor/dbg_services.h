@@ -7,16 +7,16 @@ class QSlider;
 class TCodeEditor;
 class TDbgForm;
 class TLiveFeed;
+class TFramePace;
 class TTickTimer;
 
-// Gathers the repaints the debugger asks for while it is open, so that they reach the window
-// system together when it closes instead of one synchronous round trip each.
+// Open while the debugger ticks: the repaints it asks for meanwhile paint the widgets but
+// leave the trip to the screen to the window's next paint cycle.
 class TRepaintBatch {
 public:
   bool IsOpen() const { return Open; }
   void Begin() { Open = true; }
-  // Paints every window with pending updates now.
-  void End();
+  void End() { Open = false; }
 
 private:
   bool Open = false;
@@ -40,15 +40,17 @@ private:
   const TRepaintBatch &Batch;
 };
 
+// While the timer runs, the windows reach the screen at the display's pace.
 class TTimerService : public IDbgTimer {
 public:
-  explicit TTimerService(TTickTimer *Timer) : Timer(Timer) {}
+  TTimerService(TTickTimer *Timer, TFramePace &Pace) : Timer(Timer), Pace(Pace) {}
   bool Enabled() const override;
   void SetEnabled(bool Enabled) override;
   void SetInterval(int Ms) override;
 
 private:
   TTickTimer *Timer;
+  TFramePace &Pace;
 };
 
 class TSpeedService : public IDbgSpeed {

@@ -19,7 +19,7 @@ static QColor ToQColor(TColor C) {
 
 TDebugSession::TDebugSession(TCodeEditor *Editor, QSlider *Speed)
     : RunTimer(MakeRunTimer(this)), Editor(Editor), EditorService(Editor, TickRepaints),
-      TimerService(RunTimer), SpeedService(Speed) {
+      TimerService(RunTimer, Pace), SpeedService(Speed) {
   connect(RunTimer, &TTickTimer::timeout, this, &TDebugSession::RunTimerTick);
   Dbg.BindServices(&EditorService, &TimerService, &SpeedService);
   Editor->SetLineColors([this](int Line, QColor &FG, QColor &BG) {

@@ -6,6 +6,7 @@
 #include "debugger/debugger.h"
 #include "liveout/output.h"
 #include "ui/script_editor/dbg_services.h"
+#include "ui/widgets/frame_pace.h"
 #include "ui/widgets/tick_timer.h"
 
 #include <QObject>
@@ -33,7 +34,8 @@ public:
   void AttachView(TDbgForm *Form);
   // The feed that every frame pushed to the LED row also goes to.
   TLiveFeed *MakeFeed(TSource Source);
-  // The run timer's tick: the debugger's tick, whose repaints reach the screen together at its end.
+  // The run timer's tick: the debugger's tick, whose repaints reach the screen at most once
+  // per display frame.
   void RunTimerTick();
 
   TTickTimer *RunTimer;
@@ -41,6 +43,7 @@ public:
 private:
   TScriptDebugger Dbg;
   TCodeEditor *Editor;
+  TFramePace Pace;
   TRepaintBatch TickRepaints;
   TEditorService EditorService;
   TTimerService TimerService;

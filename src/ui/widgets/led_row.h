@@ -1,0 +1,33 @@
+// A row of round indicator lamps on a black strip, painted by one widget: each lamp a disc
+// filled with its colour and outlined by a thin line, no bevels. Clicks change nothing. A
+// screen reader finds each lamp as a child named by its number and colour ("LED 5: FF6000").
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+#include <vector>
+
+class TLedRow : public QWidget {
+  Q_OBJECT
+public:
+  // Count lamps, lamp I standing at First moved right by I x Pitch; all start black.
+  TLedRow(int Count, QRect First, int Pitch, QWidget *Parent = nullptr);
+
+  int Count() const { return int(Colors.size()); }
+  QColor Color(int I) const { return Colors.at(size_t(I)); }
+  // Schedules a repaint of lamp I, only when its colour really changes.
+  void SetColor(int I, QColor C);
+  QRect LedRect(int I) const { return First.translated(Pitch * I, 0); }
+  QColor OutlineColor() const { return Outline; }
+  // The lamp whose square holds At, or -1.
+  int LedAt(QPoint At) const;
+
+protected:
+  void paintEvent(QPaintEvent *E) override;
+
+private:
+  std::vector<QColor> Colors;
+  QRect First;
+  int Pitch;
+  QColor Outline{0x00, 0x40, 0x00};
+};

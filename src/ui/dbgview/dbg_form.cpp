@@ -61,6 +61,7 @@ static TStringGrid *Grid(QWidget *Parent, QRect Geometry, int Cols, int Rows, in
   G->SetFixedRows(1);
   G->SetDefaultColWidth(24);
   G->SetDefaultRowHeight(24);
+  G->SetOpaqueCells(true);
   G->setStatusTip(Hint);
   return G;
 }
@@ -119,16 +120,17 @@ void TDbgForm::FormCreate() {
 // The text is drawn into a clear picture and that onto the cell's background, the way the
 // text of any other cell meets its background.
 void TDbgForm::DrawByte(QPainter &P, const QRect &R, int32_t V, const QWidget &Grid) {
-  const TCellLook Look{R.size(), Grid.font(), P.brush().color(),
-                       Grid.palette().color(QPalette::Text)};
-  if (!(Look == ByteLook)) {
-    ByteLook = Look;
-    const QFontMetrics M(Look.Font);
+  if (!ByteLook.Fits(R.size(), &Grid.font(), P.brush().color(),
+                     Grid.palette().color(QPalette::Text))) {
+    ByteLook = {R.size(), Grid.font(), P.brush().color(), Grid.palette().color(QPalette::Text)};
+    const QFontMetrics M(ByteLook.Font);
     TextSize = {M.horizontalAdvance("00"), M.height()};
     Bytes.fill(QPixmap());
   }
+  const TCellLook &Look = ByteLook;
   const QPoint At((R.width() - TextSize.width()) / 2, (R.height() - TextSize.height()) / 2);
   if (V < 0 || V > 255) {
+    P.fillRect(R, Look.Back);
     P.setPen(Look.Ink);
     P.drawText(QRect(R.topLeft() + At, TextSize), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
                Hex(V, 2));
@@ -160,12 +162,13 @@ void TDbgForm::DrawByte(QPainter &P, const QRect &R, int32_t V, const QWidget &G
 // Ellipses are slow to fill, so each disc is drawn once for its colours.
 void TDbgForm::DrawDisc(QPainter &P, const QRect &R, QColor Fill) {
   constexpr qsizetype cMaxDiscs = 512; // random colours would grow the cache without end
-  const TCellLook Look{R.size(), {}, P.brush().color(), P.pen().color()};
   const qreal Dpr = P.device()->devicePixelRatioF();
-  if (!(Look == DiscLook) || Discs.size() >= cMaxDiscs) {
+  if (!DiscLook.Fits(R.size(), nullptr, P.brush().color(), P.pen().color()) ||
+      Discs.size() >= cMaxDiscs) {
     Discs.clear();
-    DiscLook = Look;
+    DiscLook = {R.size(), {}, P.brush().color(), P.pen().color()};
   }
+  const TCellLook &Look = DiscLook;
   QPixmap &Cell = Discs[Fill.rgb()];
   if (Cell.isNull()) {
     Cell = QPixmap(R.size() * Dpr);

@@ -71,7 +71,10 @@ private:
     QSize Size;
     QFont Font;
     QColor Back, Ink;
-    bool operator==(const TCellLook &) const = default;
+    // Font is left out of the comparison when null.
+    bool Fits(QSize S, const QFont *F, QColor B, QColor I) const {
+      return S == Size && B == Back && I == Ink && (!F || F->isCopyOf(Font) || *F == Font);
+    }
   };
   TCellLook ByteLook, DiscLook;
   std::array<QPixmap, 256> Bytes;

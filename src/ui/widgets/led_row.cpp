@@ -104,14 +104,32 @@ int TLedRow::LedAt(QPoint At) const {
   return -1;
 }
 
+// Ellipses are slow to fill, so each lamp is drawn once for its colour and then copied.
+const QPixmap &TLedRow::Lamp(QColor C) {
+  constexpr qsizetype cMaxLamps = 512; // random colours would grow the cache without end
+  const qreal Dpr = devicePixelRatioF();
+  if (Lamps.size() >= cMaxLamps || LampDpr != Dpr) {
+    Lamps.clear();
+    LampDpr = Dpr;
+  }
+  QPixmap &Pm = Lamps[C.rgb()];
+  if (Pm.isNull()) {
+    Pm = QPixmap(First.size() * Dpr);
+    Pm.setDevicePixelRatio(Dpr);
+    Pm.fill(Qt::black);
+    QPainter P(&Pm);
+    P.setPen(Outline);
+    P.setBrush(C);
+    P.drawEllipse(QRect(QPoint(), First.size()).adjusted(0, 0, -1, -1));
+  }
+  return Pm;
+}
+
 void TLedRow::paintEvent(QPaintEvent *E) {
   QPainter P(this);
   P.fillRect(E->rect(), Qt::black);
-  P.setPen(Outline);
   for (int I = 0; I < Count(); I++) {
     const QRect R = LedRect(I);
-    if (!E->region().intersects(R)) continue;
-    P.setBrush(Colors[size_t(I)]);
-    P.drawEllipse(R.adjusted(0, 0, -1, -1));
+    if (E->region().intersects(R)) P.drawPixmap(R.topLeft(), Lamp(Colors[size_t(I)]));
   }
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
+#include <QPixmap>
 #include <QWidget>
 #include <vector>
 
@@ -26,7 +28,11 @@ protected:
   void paintEvent(QPaintEvent *E) override;
 
 private:
+  const QPixmap &Lamp(QColor C);
+
   std::vector<QColor> Colors;
+  QHash<QRgb, QPixmap> Lamps;
+  qreal LampDpr = 0;
   QRect First;
   int Pitch;
   QColor Outline{0x00, 0x40, 0x00};

@@ -103,11 +103,18 @@ void TStringGrid::changeEvent(QEvent *E) {
 
 void TStringGrid::resizeEvent(QResizeEvent *) {
   Face = QPixmap();
+  Picture = QPixmap();
   PictureFresh = false;
+}
+
+void TStringGrid::SetOpaqueCells(bool Opaque) {
+  OpaqueCells = Opaque;
+  Relayout();
 }
 
 void TStringGrid::Relayout() {
   Face = QPixmap();
+  Picture = QPixmap();
   PictureFresh = false;
   update();
 }
@@ -180,6 +187,7 @@ const QPixmap &TStringGrid::CachedFace() {
   for (int C = 0, X = 0; C < Cols; X += ColWidth(C), C++)
     for (int R = 0; R < Rows; R++)
       PaintFaceCell(P, C, R, QRect(X, R * DefRowHeight, ColWidth(C), DefRowHeight));
+  PaintLines(P);
   return Face;
 }
 
@@ -192,32 +200,38 @@ void TStringGrid::Repaint() {
 // The cells go into a picture of the whole grid; a paint of the widget only copies it.
 void TStringGrid::PaintPicture() {
   const QPixmap &Base = CachedFace();
-  if (Picture.size() != Base.size() || Picture.devicePixelRatio() != Base.devicePixelRatio()) {
-    Picture = QPixmap(Base.size());
-    Picture.setDevicePixelRatio(Base.devicePixelRatio());
-  }
+  const bool Fresh = Picture.size() != Base.size() ||
+                     Picture.devicePixelRatio() != Base.devicePixelRatio() || Picture.isNull();
+  if (Fresh) Picture = Base.copy();
   QPainter P(&Picture);
-  P.drawPixmap(0, 0, Base);
+  if (!Fresh && !OpaqueCells) P.drawPixmap(0, 0, Base);
+  P.setPen(LinePen);
+  P.setBrush(BaseBrush);
+  for (int C = 0, X = 0; C < Cols && OnDrawCell; X += ColWidth(C), C++)
+    for (int R = 0; R < Rows; R++) {
+      OnDrawCell(C, R, QRect(X, R * DefRowHeight, ColWidth(C), DefRowHeight), P);
+      // Setting them is dearer than the comparison, and most cells leave them as they were.
+      if (P.pen() != LinePen) P.setPen(LinePen);
+      if (P.brush() != BaseBrush) P.setBrush(BaseBrush);
+    }
+  if (!OpaqueCells) PaintLines(P);
+}
+
+// Each cell's lines lie on its right and bottom edges.
+void TStringGrid::PaintLines(QPainter &P) const {
   QVarLengthArray<QRect, 64> Lines;
-  const int Height = Rows * DefRowHeight;
   int X = 0;
   for (int C = 0; C < Cols; C++) {
-    const int W = ColWidth(C);
-    for (int R = 0; R < Rows && OnDrawCell; R++) {
-      const QRect Cell(X, R * DefRowHeight, W, DefRowHeight);
-      P.setPen(LinePen);
-      P.setBrush(BaseBrush);
-      OnDrawCell(C, R, Cell, P);
-    }
-    X += W;
-    Lines.append(QRect(X - 1, 0, 1, Height));
+    X += ColWidth(C);
+    Lines.append(QRect(X - 1, 0, 1, Rows * DefRowHeight));
   }
-  // Each cell's lines lie on its right and bottom edges; one fill draws them all.
   for (int R = 1; R <= Rows; R++)
     Lines.append(QRect(0, R * DefRowHeight - 1, X, 1));
+  P.save();
   P.setPen(Qt::NoPen);
   P.setBrush(LinePen.color());
   P.drawRects(Lines.constData(), int(Lines.size()));
+  P.restore();
 }
 
 void TStringGrid::paintEvent(QPaintEvent *) {

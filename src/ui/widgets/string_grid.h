@@ -46,6 +46,10 @@ public:
   QString ShownText(int ACol, int ARow) const;
 
   void SetOnDrawCell(TDrawCellFn Fn) { OnDrawCell = std::move(Fn); }
+  // Opaque: every time the owner draws in a cell it covers the cell's rectangle shrunk by one
+  // pixel on each side with opaque colour, so the grid paints nothing before it and its lines,
+  // which that leaves alone, need not be drawn again after it.
+  void SetOpaqueCells(bool Opaque);
   void SetOnCellText(TCellTextFn Fn) { OnCellText = std::move(Fn); }
   // Paints every cell now into the grid's picture, which reaches the screen at the next paint
   // cycle. Any other paint paints the cells afresh.
@@ -64,6 +68,7 @@ private:
   void PaintFaceCell(QPainter &P, int ACol, int ARow, const QRect &Cell);
   const QPixmap &CachedFace();
   void PaintPicture();
+  void PaintLines(QPainter &P) const;
 
   int Cols = 0;
   int Rows = 0;
@@ -76,6 +81,7 @@ private:
   QPixmap Face;              // everything but the owner drawing and the grid lines
   QPixmap Picture;           // the whole grid as last painted
   bool PictureFresh = false; // painted by Repaint and not shown yet
+  bool OpaqueCells = false;
   QFont Bold;
   QPen LinePen;
   QBrush BaseBrush;

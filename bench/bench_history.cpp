@@ -19,10 +19,10 @@ TCliHost *Running(const std::string &File, bool Record) {
   std::string Error;
   if (!LoadScript(File, Lines, Error)) return nullptr;
   auto *H = new TCliHost(std::move(Lines), 4);
-  H->RecordHistory = Record;
-  H->Machine().Seed(1);
-  H->DebugMode(true);
-  H->ActAutoRunExecute();
+  H->Debugger().RecordHistory = Record;
+  H->Debugger().Machine().Seed(1);
+  H->Debugger().DebugMode(true);
+  H->Debugger().ActAutoRunExecute();
   return H;
 }
 
@@ -31,8 +31,8 @@ void BM_Tick(benchmark::State &State, const std::string &File, bool Record) {
   std::unique_ptr<TCliHost> H(Running(File, Record));
   if (!H) return State.SkipWithError("cannot read the example");
   for (auto _ : State) {
-    H->RunTimerTimer();
-    if (!H->TimerEnabled()) return State.SkipWithError("the example stopped");
+    H->Debugger().RunTimerTimer();
+    if (!H->Debugger().TimerEnabled()) return State.SkipWithError("the example stopped");
   }
 }
 
@@ -42,10 +42,10 @@ void BM_History(benchmark::State &State, const std::string &File) {
     std::unique_ptr<TCliHost> H(Running(File, true));
     if (!H) return State.SkipWithError("cannot read the example");
     for (int I = 0; I < cTicks; I++)
-      H->RunTimerTimer();
-    const double Steps = double(H->History.Steps());
+      H->Debugger().RunTimerTimer();
+    const double Steps = double(H->Debugger().History.Steps());
     State.counters["steps"] = Steps;
-    State.counters["bytes_per_step"] = double(H->History.Bytes()) / Steps;
+    State.counters["bytes_per_step"] = double(H->Debugger().History.Bytes()) / Steps;
     State.counters["heap_per_step"] = double(mallinfo2().uordblks - Heap) / Steps;
     State.counters["heap_MB"] = double(mallinfo2().uordblks - Heap) / 1e6;
   }
@@ -95,12 +95,12 @@ void BM_Travel(benchmark::State &State, const std::string &File) {
   std::unique_ptr<TCliHost> H(Running(File, true));
   if (!H) return State.SkipWithError("cannot read the example");
   for (int I = 0; I < 3 * cTicks / 2; I++)
-    H->RunTimerTimer();
-  const uint64_t Span = H->History.Newest() - H->History.Oldest() + 1;
+    H->Debugger().RunTimerTimer();
+  const uint64_t Span = H->Debugger().History.Newest() - H->Debugger().History.Oldest() + 1;
   uint64_t To = 0;
   for (auto _ : State) {
     To = (To * 7919 + 104729) % Span;
-    H->Travel(H->History.Oldest() + To);
+    H->Debugger().Travel(H->Debugger().History.Oldest() + To);
   }
   State.counters["steps"] = double(Span);
 }

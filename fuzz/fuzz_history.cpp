@@ -2,11 +2,11 @@
 // step back returns the debugger to exactly the state before the step it undoes,
 // and every travel to exactly the state the record left.
 #include "debugger/debugger.h"
+#include "debugger/plain_source.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -14,35 +14,6 @@ namespace {
 
 // The first cActions bytes are the actions; the rest, split at line feeds, the script.
 constexpr size_t cActions = 24;
-
-class TLines : public IDbgEditor {
-public:
-  std::vector<std::string> Lines;
-  std::set<int> Breakpoints;
-  int Caret = 1;
-  int LineCount() const override { return int(Lines.size()); }
-  std::string LineText(int Index) const override { return Lines.at(size_t(Index)); }
-  int CaretRow() const override { return Caret; }
-  void SetCaretRow(int Row) override { Caret = std::clamp(Row, 1, std::max(1, LineCount())); }
-  void SetReadOnly(bool) override {}
-  void SetHideSelection(bool) override {}
-  void RepaintNow() override {}
-  void Invalidate() override {}
-  bool IsBreakpoint(int Line) const override { return Breakpoints.count(Line) != 0; }
-};
-
-class TFlagTimer : public IDbgTimer {
-public:
-  bool On = false;
-  bool Enabled() const override { return On; }
-  void SetEnabled(bool Value) override { On = Value; }
-  void SetInterval(int) override {}
-};
-
-class TFastest : public IDbgSpeed {
-public:
-  int Position() const override { return 4; }
-};
 
 [[noreturn]] void Fail(const char *What) {
   std::fprintf(stderr, "broken: %s\n", What);
@@ -53,37 +24,39 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   const size_t Count = std::min(Size, cActions);
-  TLines Editor;
+  TPlainSource Source;
   std::string Line;
   for (size_t I = Count; I < Size; I++) {
     if (Data[I] != '\n') {
       Line += char(Data[I]);
       continue;
     }
-    Editor.Lines.push_back(Line);
+    Source.Lines.push_back(Line);
     Line.clear();
   }
-  Editor.Lines.push_back(Line);
-  Editor.Lines.push_back("end");
-  TFlagTimer Timer;
-  TFastest Speed;
-  TScriptDebugger D;
-  D.BindServices(&Editor, &Timer, &Speed);
+  Source.Lines.push_back(Line);
+  Source.Lines.push_back("end");
+  TScriptDebugger D(Source);
+  D.RunSpeedChange(4);
   D.Machine().Seed(Count ? Data[0] : 0);
   D.DebugMode(true);
   // By record number: the state each recorded step started from, and the
   // state it left.
   std::vector<TDbgState> Before{{}}, After{D.SaveState()};
-  // Behind the newest record a step repeats the recorded one, from where it started.
+  // A step keeps the recorded future only when it repeated the record ahead of
+  // the cursor; otherwise it is the newest record.
   auto Forward = [&](auto Step) {
-    const TDbgState Start = D.History.Ahead() ? D.History.NextBefore() : D.SaveState();
-    const uint64_t Newest = D.History.Newest();
+    const TDbgState Start = D.SaveState();
+    const uint64_t From = D.History.At();
     Step();
     if (!D.DbgMode) return;
-    if (D.History.Newest() == Newest) {
-      if (D.SaveState() != After[D.History.At()]) Fail("repeated step");
+    if (D.History.At() != From + 1) Fail("cursor after a step");
+    if (D.History.Newest() > From + 1) {
+      if (Start != Before[From + 1] || D.SaveState() != After[From + 1]) Fail("repeated step");
       return;
     }
+    Before.resize(From + 1);
+    After.resize(From + 1);
     Before.push_back(Start);
     After.push_back(D.SaveState());
   };
@@ -93,18 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     switch (A % 7) {
     case 0: Forward([&] { D.ActDbgStepExecute(); }); break;
     case 1:
-      if (!Timer.On) D.ActAutoRunExecute();
-      for (int T = 0; T < A / 7 % 8 + 1 && Timer.On; T++)
+      if (!D.TimerEnabled()) D.ActAutoRunExecute();
+      for (int T = 0; T < A / 7 % 8 + 1 && D.TimerEnabled(); T++)
         Forward([&] { D.RunTimerTimer(); });
       break;
     case 2: D.ActDbgStopExecute(); break;
     case 3:
       if (!D.History.Empty()) D.ActStepBackExecute();
       break;
-    case 4: Editor.Breakpoints.insert(A / 7 % 8); break;
+    case 4: Source.Breakpoints.insert(A / 7 % 8); break;
     case 5:
       if (!D.History.Empty()) D.ActRunBackExecute();
-      while (Timer.On && D.RunBack)
+      while (D.TimerEnabled() && D.RunBack)
         D.RunTimerTimer();
       break;
     case 6: {

@@ -16,7 +16,7 @@ static double MeanEdit(TScript &W) {
   QElapsedTimer Clock;
   Clock.start();
   for (int I = 0; I < cRuns; I++)
-    W.ScriptEditor->InsertAtCaret(" ");
+    W.Parts().Editor->InsertAtCaret(" ");
   return double(Clock.nsecsElapsed()) / 1000.0 / cRuns;
 }
 
@@ -25,10 +25,10 @@ static double MeanEdit(TScript &W) {
 static double Load(TScript &W, const std::vector<std::string> &Lines) {
   QElapsedTimer Clock;
   Clock.start();
-  W.ScriptEditor->SetLines(Lines);
+  W.Parts().Editor->SetLines(Lines);
   QCoreApplication::processEvents();
   const double Ms = double(Clock.nsecsElapsed()) / 1e6;
-  W.ScriptEditor->moveCursor(QTextCursor::Start);
+  W.Parts().Editor->moveCursor(QTextCursor::Start);
   return Ms;
 }
 
@@ -45,7 +45,7 @@ int main(int argc, char *argv[]) {
   const std::vector<std::string> Lines((size_t(5) << 20) / (Line.size() + 2), Line);
   std::printf("5 MB, %zu lines   load (ms)   edit (us)\n", Lines.size());
   for (bool On : {true, false}) {
-    W.ViewSwitches->SetSyntaxColours(On);
+    W.Parts().ViewSwitches->SetSyntaxColours(On);
     const double Ms = Load(W, Lines);
     std::printf("colours %-3s        %9.1f   %9.2f\n", On ? "on" : "off", Ms, MeanEdit(W));
   }

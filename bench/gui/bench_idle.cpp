@@ -20,9 +20,9 @@ static double MeanUpdate(TScript &W, bool Edit) {
   QElapsedTimer Clock;
   qint64 Ns = 0;
   for (int I = 0; I < cRuns; I++) {
-    if (Edit) W.ScriptEditor->InsertAtCaret(" ");
+    if (Edit) W.Parts().Editor->InsertAtCaret(" ");
     Clock.start();
-    W.ActionList->RunUpdate();
+    W.Parts().ActionList->RunUpdate();
     Ns += Clock.nsecsElapsed();
   }
   return Ns / 1000.0 / cRuns;
@@ -40,11 +40,11 @@ int main(int argc, char *argv[]) {
   TScript W({{"bench_idle"}, QDir::temp().filePath("bench_idle.ini")});
   std::printf("%-12s %10s %16s %22s\n", "script", "lines", "update (us)", "edit + update (us)");
   for (size_t Bytes : {size_t(0), size_t(5) << 20}) {
-    W.ScriptEditor->SetLines(ScriptOf(Bytes));
-    W.ScriptEditor->moveCursor(QTextCursor::Start);
+    W.Parts().Editor->SetLines(ScriptOf(Bytes));
+    W.Parts().Editor->moveCursor(QTextCursor::Start);
     double Idle = MeanUpdate(W, false), Edited = MeanUpdate(W, true);
     std::printf("%-12s %10d %16.2f %22.2f\n", Bytes ? "5 MB" : "5 lines",
-                W.ScriptEditor->LineCount(), Idle, Edited);
+                W.Parts().Editor->LineCount(), Idle, Edited);
   }
   return 0;
 }

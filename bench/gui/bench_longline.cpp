@@ -96,20 +96,20 @@ int main(int argc, char *argv[]) {
     W.resize(800, 600);
     W.show();
     if (!QTest::qWaitForWindowExposed(&W)) return 2;
-    W.ScriptEditor->setFocus();
-    W.ScriptEditor->SetCaretRow(101);
+    W.Parts().Editor->setFocus();
+    W.Parts().Editor->SetCaretRow(101);
     QCoreApplication::processEvents();
     const double Open = Clock.nsecsElapsed() / 1e6;
     std::string Held;
-    for (const std::string &L : W.ScriptEditor->Lines())
+    for (const std::string &L : W.Parts().Editor->Lines())
       Held += L + "\r\n";
     const bool Kept = Held == Bytes;
     const double Longest = Rest(RestMs);
-    const TFigures K = FiguresOf(Keys(W.ScriptEditor));
+    const TFigures K = FiguresOf(Keys(W.Parts().Editor));
     std::printf("%-14s %9.0f %12.1f %9.2f %9.2f %9.2f  %s\n", C.Name, Open, Longest, K.P50, K.P99,
                 K.Max, Kept ? "yes" : "NO");
     Met = Met && Longest <= 100 && K.Max <= 50 && Kept;
-    W.ScriptEditor->SetModified(false);
+    W.Parts().Editor->SetModified(false);
   }
   std::printf("goal: %s\n", Met ? "met" : "NOT met");
   return Met ? 0 : 1;

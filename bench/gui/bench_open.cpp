@@ -71,7 +71,7 @@ TChild Open(bool Bare, const QString &File, const QString &Ini) {
     if (!File.isEmpty()) Args << File;
     auto *W = new TScript({Args, Ini});
     C.Window.reset(W);
-    C.Editor = W->ScriptEditor;
+    C.Editor = W->Parts().Editor;
   }
   C.Window->resize(800, 600);
   return C;

@@ -106,20 +106,20 @@ int main(int argc, char *argv[]) {
     Bare.move(400, 0);
     Bare.show();
     if (!QTest::qWaitForWindowExposed(&W) || !QTest::qWaitForWindowExposed(&Bare)) return 2;
-    W.ScriptEditor->SetLines(Lines);
-    Bare.setPlainText(W.ScriptEditor->toPlainText());
+    W.Parts().Editor->SetLines(Lines);
+    Bare.setPlainText(W.Parts().Editor->toPlainText());
     std::vector<double> Off, On, Plain;
     for (int R = 0; R < Rounds; ++R) {
       W.activateWindow();
-      W.Problems->SetEnabled(false);
-      Type(W.ScriptEditor, Off);
-      W.Problems->SetEnabled(true);
+      W.Parts().Problems->SetEnabled(false);
+      Type(W.Parts().Editor, Off);
+      W.Parts().Problems->SetEnabled(true);
       QTest::qWait(3 * TProblemChecker::cPauseMs);
-      Type(W.ScriptEditor, On);
+      Type(W.Parts().Editor, On);
       Bare.activateWindow();
       Type(&Bare, Plain);
     }
-    W.ScriptEditor->SetModified(false);
+    W.Parts().Editor->SetModified(false);
     std::printf("%s, %d keys each\n  %-12s %7s %7s %7s\n", C.Name, int(Plain.size()), "ms", "p50",
                 "p99", "max");
     Print("bare", Plain);

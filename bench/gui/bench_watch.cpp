@@ -54,19 +54,21 @@ const TMode cModes[] = {
     {"no-history", "as plain, but no history of steps is recorded for stepping back",
      [](TScript &W, const QCommandLineParser &) { W.Session().Debugger().RecordHistory = false; }},
     {"no-colours", "as plain, with the syntax colours switched off",
-     [](TScript &W, const QCommandLineParser &) { W.ViewSwitches->SetSyntaxColours(false); }},
+     [](TScript &W, const QCommandLineParser &) {
+       W.Parts().ViewSwitches->SetSyntaxColours(false);
+     }},
     {"timeline", "each case with the timeline window closed and open in turn",
      [](TScript &W, const QCommandLineParser &) {
-       W.Timeline->Window->move(0, 600);
-       W.Timeline->Window->resize(1000, 260);
+       W.Parts().Timeline->Window->move(0, 600);
+       W.Parts().Timeline->Window->resize(1000, 260);
      },
      [](TScript &W, bool Open) {
-       W.Timeline->Window->setVisible(Open);
+       W.Parts().Timeline->Window->setVisible(Open);
        QTest::qWait(100);
      }},
     {"output", "as plain, with every frame also sent to the live output --target",
      [](TScript &W, const QCommandLineParser &Args) {
-       W.LiveOutput->Apply({true, Args.value("target"), cDefaultPeriodMs});
+       W.Parts().LiveOutput->Apply({true, Args.value("target"), cDefaultPeriodMs});
      }},
 };
 
@@ -148,8 +150,8 @@ struct TRate {
 // One turn: debug mode afresh on Lines at Position of the speed slider, auto-run for Ms.
 TRate RunRate(TScript &W, const std::vector<std::string> &Lines, int Position, int Ms) {
   W.Session().Debugger().DebugMode(false);
-  W.ScriptEditor->SetLines(Lines);
-  W.RunSpeed->setValue(Position);
+  W.Parts().Editor->SetLines(Lines);
+  W.Parts().RunSpeed->setValue(Position);
   W.Session().Debugger().DebugMode(true);
   QTest::qWait(100);
   int Ticks = 0;
@@ -223,11 +225,11 @@ int main(int argc, char *argv[]) {
     return 2;
   }
   TScript W({{"bench_watch", Script}, Dir.filePath("bench_watch.ini")});
-  if (W.ScriptEditor->LineCount() < 2) {
+  if (W.Parts().Editor->LineCount() < 2) {
     std::fprintf(stderr, "bench_watch: cannot read \"%s\"\n", qPrintable(Script));
     return 2;
   }
-  const std::vector<std::string> ScriptLines = W.ScriptEditor->Lines();
+  const std::vector<std::string> ScriptLines = W.Parts().Editor->Lines();
   TDbgForm Form(W.Session().Machine());
   W.AttachDbgForm(&Form);
   Mode->Setup(W, Args);

@@ -2,41 +2,26 @@
 
 #include "fileio/file_io.h"
 
-#include <algorithm>
-
-std::string TLinesEditor::LineText(int Index) const {
-  LastRead = Index + 1;
-  return Lines.at(size_t(Index));
-}
-
-void TLinesEditor::SetCaretRow(int Row) {
-  Caret = std::clamp(Row, 1, std::max(1, LineCount()));
-}
-
-void TLinesEditor::ToggleBreakpoint(int Line) {
-  if (!Breakpoints.erase(Line)) Breakpoints.insert(Line);
-}
-
-TCliHost::TCliHost(TScriptLines Lines, int SpeedPosition) : Editor(std::move(Lines)) {
-  Speed.Pos = SpeedPosition;
+TCliHost::TCliHost(TScriptLines Lines, int SpeedPosition)
+    : Lines(std::move(Lines)), Dbg(this->Lines, this) {
+  Dbg.RunSpeedChange(SpeedPosition);
   // Only a command that steps back can use the history; for the others it costs memory and time.
-  RecordHistory = false;
-  BindServices(&Editor, &Timer, &Speed);
-  BindView(this);
+  Dbg.RecordHistory = false;
 }
 
-void TCliHost::Wait(int32_t WT) {
+void TCliHost::FrameWait(int32_t WT) {
   if (OnCall) OnCall("Wait", WT);
-  TScriptDebugger::Wait(WT);
 }
 
-void TCliHost::SelectStr(int32_t SN) {
-  if (OnCall) OnCall("SelectStr", SN);
-  TScriptDebugger::SelectStr(SN);
+// The debugger's own caret moves count as SelectStr calls; a state shown again from the
+// history is no call, as nothing executed.
+void TCliHost::CaretMoved(int32_t Row, bool Restored) {
+  if (OnCall && !Restored) OnCall("SelectStr", Row);
+  Lines.SetCaretRow(Row);
 }
 
-void TCliHost::WaitDbg(const TFrame &Frame) {
-  if (OnFrame) OnFrame(Frame);
+void TCliHost::FrameShown(const TFrame &Frame, bool Restored) {
+  if (OnFrame && !Restored) OnFrame(Frame);
 }
 
 bool LoadScript(const std::string &Path, TScriptLines &Lines, std::string &Error) {

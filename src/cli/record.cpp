@@ -8,13 +8,14 @@ TJson FrameJson(const TFrame &Frame) {
 }
 
 void AddState(TJson &Rec, const TCliHost &H) {
-  const TScriptMachine &M = H.Machine();
-  Rec["DbgMode"] = H.DbgMode;
+  const TScriptDebugger &D = H.Debugger();
+  const TScriptMachine &M = D.Machine();
+  Rec["DbgMode"] = D.DbgMode;
   Rec["CurStr"] = M.CurStr;
   Rec["CurPos"] = M.CurPos;
-  Rec["ToStr"] = H.ToStr;
-  Rec["TimerWait"] = H.TimerWait;
-  Rec["Timer"] = H.TimerEnabled();
+  Rec["ToStr"] = D.ToStr;
+  Rec["TimerWait"] = D.TimerWait;
+  Rec["Timer"] = D.TimerEnabled();
   Rec["StackHead"] = M.StackHead;
   TJson &Stack = Rec["Stack"] = TJson::array();
   for (const TStackRec &S : M.Stack)

@@ -48,14 +48,15 @@ int Render(const TRenderOptions &O) {
   std::string Error;
   if (!LoadScript(O.File, Lines, Error)) return Fail(Error);
   TCliHost H(std::move(Lines));
-  H.Machine().Seed(O.Seed);
+  TScriptDebugger &D = H.Debugger();
+  D.Machine().Seed(O.Seed);
   std::vector<TFrame> Frames;
   H.OnFrame = [&](const TFrame &F) { Frames.push_back(F); };
-  H.DebugMode(true);
-  H.ActAutoRunExecute();
-  for (int64_t Tick = 0; H.TimerEnabled() && Tick < O.MaxTicks && int(Frames.size()) < O.Frames;
+  D.DebugMode(true);
+  D.ActAutoRunExecute();
+  for (int64_t Tick = 0; D.TimerEnabled() && Tick < O.MaxTicks && int(Frames.size()) < O.Frames;
        Tick++)
-    H.RunTimerTimer();
+    D.RunTimerTimer();
   if (Frames.empty()) {
     std::cerr << "zscript: '" << O.File << "' shows no frame\n";
     return 1;

@@ -54,7 +54,8 @@ int Run(const TRunOptions &O) {
   std::string Error;
   if (!LoadScript(O.File, Lines, Error)) return Fail(Error);
   TCliHost H(std::move(Lines), O.Speed);
-  H.Machine().Seed(O.Seed);
+  TScriptDebugger &D = H.Debugger();
+  D.Machine().Seed(O.Seed);
   bool Colour = ColourTerminal();
   TLiveOutput Live({"zscript", InstallationCid("zscript")});
   if (!StartOutput(O.Output, Live, Error)) return Fail(Error);
@@ -64,14 +65,14 @@ int Run(const TRunOptions &O) {
     Live.Push(F);
   };
   CatchInterrupt(Interrupted);
-  H.DebugMode(true);
-  H.ActAutoRunExecute();
+  D.DebugMode(true);
+  D.ActAutoRunExecute();
   const TWaitClock Clock = SystemWaitClock(Interrupted);
-  TTicker Ticks(std::chrono::milliseconds(H.Timer.Interval), Clock.Now());
-  for (int64_t Tick = 0; H.TimerEnabled() && Tick < O.MaxTicks; Tick++) {
+  TTicker Ticks(std::chrono::milliseconds(D.TimerInterval()), Clock.Now());
+  for (int64_t Tick = 0; D.TimerEnabled() && Tick < O.MaxTicks; Tick++) {
     if (!O.Fast) AwaitTick(Ticks.Due(), Live, Interrupted, Clock);
     if (Interrupted) break;
-    H.RunTimerTimer();
+    D.RunTimerTimer();
     Ticks.Ticked(Clock.Now());
     Live.Poll();
   }

@@ -77,27 +77,28 @@ bool ParseActions(const std::string &List, std::vector<TTraceAction> &Out, std::
 
 // As the keys would: an action that is disabled at that moment does nothing.
 void Act(TCliHost &H, const TTraceAction &A) {
-  const TEnabledActions Enabled = H.EnabledActions();
+  TScriptDebugger &D = H.Debugger();
+  const TEnabledActions Enabled = D.EnabledActions();
   switch (A.Kind) {
   case TActKind::Step:
-    if (Enabled.Step) H.ActDbgStepExecute();
+    if (Enabled.Step) D.ActDbgStepExecute();
     break;
   case TActKind::Back:
-    if (Enabled.StepBack) H.ActStepBackExecute();
+    if (Enabled.StepBack) D.ActStepBackExecute();
     break;
   case TActKind::Run:
-    if (Enabled.Run) H.ActAutoRunExecute();
+    if (Enabled.Run) D.ActAutoRunExecute();
     break;
   case TActKind::To:
     if (!Enabled.RunTo) break;
-    H.Editor.SetCaretRow(A.Line);
-    H.ActRunToExecute();
+    H.Source().SetCaretRow(A.Line);
+    D.ActRunToExecute();
     break;
-  case TActKind::Break: H.Editor.ToggleBreakpoint(A.Line); break;
+  case TActKind::Break: H.Source().ToggleBreakpoint(A.Line); break;
   case TActKind::Pause:
-    if (Enabled.Pause) H.ActDbgStopExecute();
+    if (Enabled.Pause) D.ActDbgStopExecute();
     break;
-  case TActKind::Travel: H.Travel(uint64_t(A.Line)); break;
+  case TActKind::Travel: D.Travel(uint64_t(A.Line)); break;
   }
 }
 
@@ -114,7 +115,7 @@ public:
 
   template <class TAction> void Record(TAction Action) {
     Started = false;
-    H.Editor.LastRead = 0;
+    H.Source().LastRead = 0;
     Action();
     Start();
     TJson State;
@@ -143,7 +144,7 @@ private:
     if (Started) return;
     Started = true;
     FirstEvent = true;
-    TJson Fetched = H.Editor.LastRead ? TJson(H.Editor.LastRead) : TJson(nullptr);
+    TJson Fetched = H.Source().LastRead ? TJson(H.Source().LastRead) : TJson(nullptr);
     Put("{\"step\":" + TJson(Step).dump() + ",\"fetched\":" + Fetched.dump() + ",\"events\":[");
   }
 
@@ -166,23 +167,24 @@ int Trace(const TTraceOptions &O) {
   TScriptLines Lines;
   if (!LoadScript(O.File, Lines, Error)) return Fail(Error);
   TCliHost H(std::move(Lines));
-  H.Machine().Seed(O.Seed);
-  H.RecordHistory = std::any_of(Actions.begin(), Actions.end(), [](const TTraceAction &A) {
+  TScriptDebugger &D = H.Debugger();
+  D.Machine().Seed(O.Seed);
+  D.RecordHistory = std::any_of(Actions.begin(), Actions.end(), [](const TTraceAction &A) {
     return A.Kind == TActKind::Back || A.Kind == TActKind::Travel;
   });
   TTracer T(H, std::cout);
-  T.Record([&] { H.DebugMode(true); });
+  T.Record([&] { D.DebugMode(true); });
   if (Actions.empty()) {
-    while (H.DbgMode && T.Step <= O.MaxSteps)
-      T.Record([&] { H.ActDbgStepExecute(); });
+    while (D.DbgMode && T.Step <= O.MaxSteps)
+      T.Record([&] { D.ActDbgStepExecute(); });
     return 0;
   }
   for (const TTraceAction &A : Actions) {
     if (T.Step > O.MaxSteps) break;
     T.Record([&] { Act(H, A); });
     if (A.Kind != TActKind::Run && A.Kind != TActKind::To) continue;
-    while (H.TimerEnabled() && T.Step <= O.MaxSteps)
-      T.Record([&] { H.RunTimerTimer(); });
+    while (D.TimerEnabled() && T.Step <= O.MaxSteps)
+      T.Record([&] { D.RunTimerTimer(); });
   }
   return 0;
 }
@@ -206,11 +208,13 @@ action, in the order of the comma-separated LIST:
   travel:N   go to the state after the session's first N steps and ticks
              (0: the start), as a click on the timeline does: the record
              holds that state, random generator included, with fetched null
-             and no events; during a run it pauses first. Steps and ticks
-             after it repeat records N+1, N+2 ... as they were made (a step
-             where the run ticked is taken as a tick) until the newest; a
-             record the history no longer holds (it keeps at least the last
-             100,000) gives a record that changes nothing
+             and no events; during a run it pauses first. A step or tick
+             after it is what its action says (step: a single step; run:
+             ticks); where it does exactly what record N+1 did (the same
+             kind, from the same state) the records after N stay, else they
+             are dropped and it is the newest record; a record the history
+             no longer holds (it keeps at least the last 100,000) gives a
+             record that changes nothing
 An action that its key could not run at that moment (Step during a run, Run
 outside debug mode, ...) still gives its record and changes nothing. The trace
 ends after --max-steps records, whatever is left of LIST; --auto means "run",

@@ -1,25 +1,26 @@
 #include "debugger/debugger.h"
 
-TScriptDebugger::TScriptDebugger() : Mach(*this) {}
+TScriptDebugger::TScriptDebugger(const IDbgSource &Source, IDbgObserver *Observer)
+    : Mach(*this), Source(Source), Observer(Observer) {}
 
-void TScriptDebugger::BindServices(IDbgEditor *Editor, IDbgTimer *Timer, IDbgSpeed *Speed) {
-  this->Editor = Editor;
-  this->Timer = Timer;
-  this->Speed = Speed;
+IDbgObserver &TScriptDebugger::Tell() const {
+  class TNobody final : public IDbgObserver {};
+  static TNobody Nobody;
+  return Observer ? *Observer : Nobody;
 }
 
 void TScriptDebugger::DebugMode(bool Enable) {
   DbgMode = Enable;
   History.Clear();
-  Editor->SetReadOnly(Enable);
   if (Enable) {
+    Tell().ReadOnlyChanged(true);
     Mach.CurStr = 1;
     SelectStr(1);
   } else {
     DbgEnd();
     Mach.CurStr = 0;
-    Editor->SetHideSelection(true);
-    Editor->RepaintNow();
+    // The editor repaints here, with no line current any more.
+    Tell().ReadOnlyChanged(false);
   }
   UpdateDbgViews();
 }
@@ -29,13 +30,13 @@ std::string TScriptDebugger::DebugStep() {
   std::string Line;
   try {
     int Index = Mach.CurStr - 1;
-    if (Index >= 0 && Index < Editor->LineCount()) Line = Editor->LineText(Index);
+    if (Index >= 0 && Index < Source.LineCount()) Line = Source.LineText(Index);
     Mach.CurStr++;
   } catch (...) {
     DebugMode(false);
     return {};
   }
-  if (Editor->LineCount() < Mach.CurStr) {
+  if (Source.LineCount() < Mach.CurStr) {
     DebugMode(false);
     return {};
   }
@@ -43,12 +44,12 @@ std::string TScriptDebugger::DebugStep() {
 }
 
 void TScriptDebugger::SelectStr(int32_t SN) {
-  Editor->SetCaretRow(SN);
-  Editor->RepaintNow();
+  Tell().CaretMoved(SN, false);
 }
 
 void TScriptDebugger::Wait(int32_t WT) {
-  if (QueuesFrames()) {
+  Tell().FrameWait(WT);
+  if (StepTick) {
     TimerWait = WT;
     return;
   }
@@ -57,8 +58,14 @@ void TScriptDebugger::Wait(int32_t WT) {
     Mach.Fade();
 }
 
+void TScriptDebugger::PushFrame() {
+  Leds = LedFrame(Mach);
+  if (RecordHistory) StepFrames.push_back(Leds);
+  Tell().FrameShown(Leds, false);
+}
+
 void TScriptDebugger::DbgEnd() {
-  Timer->SetEnabled(false);
+  SetTimer(false);
   TimerWait = 0;
   ToStr = 0;
   RunBack = false;
@@ -75,13 +82,16 @@ int RunSpeedInterval(int Position) {
 }
 
 void TScriptDebugger::SetRunSpeed() {
-  Timer->SetInterval(RunSpeedInterval(Speed->Position()));
+  Tell().TimerWanted(TimerOn, TimerInterval());
+}
+
+void TScriptDebugger::SetTimer(bool On) {
+  TimerOn = On;
+  Tell().TimerWanted(On, TimerInterval());
 }
 
 void TScriptDebugger::UpdateDbgViews() {
-  if (!View) return;
-  if (DbgMode) View->UpdateDbg();
-  View->SetVisible(DbgMode);
+  Tell().ViewsChanged(DbgMode);
 }
 
 void TScriptDebugger::RunTimerTimer() {
@@ -96,6 +106,12 @@ void TScriptDebugger::RunTimerTimer() {
   Record(Before);
 }
 
+void TScriptDebugger::StopAtBreakpoint() {
+  if (!TimerOn || !Source.IsBreakpoint(Mach.CurStr)) return;
+  DbgEnd();
+  SelectStr(Mach.CurStr);
+}
+
 void TScriptDebugger::ActDbgStartStopExecute() {
   DebugMode(!DbgMode);
 }
@@ -107,14 +123,14 @@ void TScriptDebugger::ActDbgStepExecute() {
 }
 
 void TScriptDebugger::ActRunToExecute() {
-  ToStr = Editor->CaretRow();
+  ToStr = Source.CaretRow();
   SetRunSpeed();
-  Timer->SetEnabled(true);
+  SetTimer(true);
 }
 
 void TScriptDebugger::ActAutoRunExecute() {
   SetRunSpeed();
-  Timer->SetEnabled(DbgMode);
+  SetTimer(DbgMode);
 }
 
 void TScriptDebugger::ActDbgStopExecute() {
@@ -122,16 +138,17 @@ void TScriptDebugger::ActDbgStopExecute() {
     StopRunBack();
   else
     DbgEnd();
-  Editor->Invalidate();
+  Tell().LineColorsChanged();
 }
 
-void TScriptDebugger::RunSpeedChange() {
+void TScriptDebugger::RunSpeedChange(int Position) {
+  Speed = Position;
   SetRunSpeed();
 }
 
 // Forward actions wait for an idle debug mode; Pause is for a running timer.
 TEnabledActions TScriptDebugger::EnabledActions() const {
-  const bool Running = Timer->Enabled();
+  const bool Running = TimerOn;
   const bool Idle = DbgMode && !Running;
   const bool Steps = !History.Empty();
   return {.Step = Idle,

@@ -1,13 +1,16 @@
 // Debug mode, stepping, auto-run on the periodic timer, run to line, frame
 // waits, and the line colours that show where the run stands; breakpoints and
-// stepping back.
+// stepping back. It reads the script through its source and tells its observer.
 #pragma once
 
+#include "debugger/ends.h"
 #include "debugger/history.h"
-#include "debugger/services.h"
 #include "engine/machine.h"
 
 #include <vector>
+
+// Timer interval in milliseconds for a slider position.
+int RunSpeedInterval(int Position);
 
 // Which of the debugger's actions may run now; a disabled action does nothing.
 struct TEnabledActions {
@@ -22,17 +25,14 @@ struct TEnabledActions {
 // The debugger owns the machine it steps and is that machine's host.
 class TScriptDebugger : public IScriptHost {
 public:
-  TScriptDebugger();
+  // Source and Observer outlive the debugger; without an observer nobody is told.
+  explicit TScriptDebugger(const IDbgSource &Source, IDbgObserver *Observer = nullptr);
   // A copy's machine would still call this debugger as its host.
   TScriptDebugger(const TScriptDebugger &) = delete;
   TScriptDebugger &operator=(const TScriptDebugger &) = delete;
 
   TScriptMachine &Machine() { return Mach; }
   const TScriptMachine &Machine() const { return Mach; }
-
-  // The editor, timer and slider exist with the window; the view comes later.
-  void BindServices(IDbgEditor *Editor, IDbgTimer *Timer, IDbgSpeed *Speed);
-  void BindView(IDbgView *View) { this->View = View; }
 
   bool DbgMode = false;
   int32_t ToStr = 0;
@@ -52,9 +52,11 @@ public:
   void ActRunToExecute();
   void ActAutoRunExecute();
   void ActDbgStopExecute();
-  void RunSpeedChange();
+  // The speed slider's position 0..4, the slowest first.
+  void RunSpeedChange(int Position);
 
-  bool TimerEnabled() const { return Timer->Enabled(); }
+  bool TimerEnabled() const { return TimerOn; }
+  int TimerInterval() const { return RunSpeedInterval(Speed); }
   TEnabledActions EnabledActions() const;
 
   // Stepping back. The history holds the steps and ticks of this debug mode.
@@ -77,8 +79,6 @@ public:
   void LoadState(const TDbgState &S);
 
 private:
-  // Frames are queued for the timer's ticks rather than pushed at once.
-  bool QueuesFrames() const;
   // Shows a state taken from the history: LED row, watch window, caret.
   void ShowRestored();
   void PushFrame();
@@ -88,21 +88,23 @@ private:
   void StopAtBreakpoint();
   void RunBackTick();
   void StopRunBack();
+  // Wants the run timer on or off at the current interval.
+  void SetTimer(bool On);
+  IDbgObserver &Tell() const;
 
-  // The step being taken repeats a recorded one, and how that one was made.
-  bool Replaying = false, ReplayTick = false;
+  // The step being taken is a timer tick: its frame waits queue frames for the
+  // ticks after it rather than push them at once.
   bool StepTick = false;
   std::vector<TFrame> StepFrames;
 
-  TScriptMachine Mach;
-  IDbgEditor *Editor = nullptr;
-  IDbgTimer *Timer = nullptr;
-  IDbgSpeed *Speed = nullptr;
-  IDbgView *View = nullptr;
-};
+  // The run timer as the debugger wants it, and the slider position its interval comes from.
+  bool TimerOn = false;
+  int Speed = 0;
 
-// Timer interval in milliseconds for a slider position.
-int RunSpeedInterval(int Position);
+  TScriptMachine Mach;
+  const IDbgSource &Source;
+  IDbgObserver *Observer;
+};
 
 constexpr TColor cCurLineBG = 0xFF0000; // blue
 constexpr TColor cToLineBG = 0x0000FF;  // red

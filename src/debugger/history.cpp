@@ -112,19 +112,30 @@ bool TDbgHistory::Pop(TDbgState &Now) {
   return true;
 }
 
-TDbgState TDbgHistory::NextBefore() const {
+bool TDbgHistory::NextRepeats(const TDbgState &Before, const TDbgState &After, bool Tick) const {
+  const uint64_t Next = Cursor + 1;
+  if (Rec(Next).Tick != Tick) return false;
   TDbgState S = CursorState;
-  if (Rec(Cursor + 1).Gap) Apply(Data, size_t(CursorOffset - DataBase), S);
-  return S;
-}
-
-bool TDbgHistory::NextTick() const {
-  return Rec(Cursor + 1).Tick;
+  const size_t At = size_t(CursorOffset - DataBase);
+  if (Rec(Next).Gap) Apply(Data, At, S);
+  if (S != Before) return false;
+  Apply(Data, StepAt(Next, CursorOffset), S);
+  return S == After;
 }
 
 void TDbgHistory::Forward() {
   WalkForward(Cursor + 1, CursorOffset, CursorState);
   CursorOffset += Rec(++Cursor).Size;
+}
+
+void TDbgHistory::DropAhead() {
+  Frames.resize(size_t(FramesUpTo(Cursor) - FrameBase));
+  Records.resize(size_t(Cursor - Base));
+  Data.resize(size_t(CursorOffset - DataBase));
+  while (!Checkpoints.empty() && Checkpoints.back().N > Cursor)
+    Checkpoints.pop_back();
+  Last = Cursor;
+  LastState = CursorState;
 }
 
 bool TDbgHistory::Travel(uint64_t N, TDbgState &State) {

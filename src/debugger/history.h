@@ -40,11 +40,12 @@ public:
 
   // The cursor stands before the newest record: the next step is recorded.
   bool Ahead() const { return Cursor < Last; }
-  // The state the next recorded step started from, and whether the timer made it.
-  TDbgState NextBefore() const;
-  bool NextTick() const;
+  // The next recorded step turned Before into After and was a tick when Tick.
+  bool NextRepeats(const TDbgState &Before, const TDbgState &After, bool Tick) const;
   // Moves the cursor onto the next record.
   void Forward();
+  // Drops the records after the cursor, as a new edit drops what undo could redo.
+  void DropAhead();
   // The state of the cursor's record.
   const TDbgState &Current() const { return CursorState; }
   bool Holds(uint64_t N) const { return Started && N >= Base && N <= Last; }

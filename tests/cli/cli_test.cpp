@@ -187,30 +187,40 @@ TEST_F(CliTest, ActionsStopAtBreakpointsAndStepBackExactly) {
 }
 
 // Records 3..8 are the run's six ticks, the session's steps 1..6.
-TEST_F(CliTest, TravelRestoresARecordAndTheStepsAfterItRepeatTheRun) {
+TEST_F(CliTest, TravelRestoresARecordAndStepsFromItAreSingleSteps) {
   std::string S = Script("V0=RD WT=02\nV1=RP PNT\nPC=RDRDRD PM=V0\nRST\nend\n");
-  auto R =
-      Trace("--seed 4 --actions break:4,run,travel:2,step,step,step,step,travel:0,travel:7 " + S);
-  ASSERT_EQ(R.size(), 16u);
+  auto R = Trace("--seed 4 --actions break:4,run,travel:2,travel:0,step,step,step,travel:9 " + S);
+  ASSERT_EQ(R.size(), 15u);
   ASSERT_EQ(R[8]["CurStr"], 4);
   EXPECT_EQ(R[9]["fetched"], nullptr);
   EXPECT_EQ(R[9]["events"], json::array());
-  // The ticks ran with the timer on; travel and steps leave it off.
-  auto Machine = [&](size_t I) {
-    json M = State(R[I]);
-    M.erase("Timer");
-    return M;
-  };
-  EXPECT_EQ(Machine(9), Machine(4));
-  // Ticks repeated by Step: the same fetches, frames and random draws.
-  for (int I = 1; I <= 4; I++) {
-    EXPECT_EQ(Machine(size_t(9 + I)), Machine(size_t(4 + I))) << I;
-    EXPECT_EQ(R[size_t(9 + I)]["fetched"], R[size_t(4 + I)]["fetched"]) << I;
-    EXPECT_EQ(Frames(R[size_t(9 + I)]), Frames(R[size_t(4 + I)])) << I;
+  // The ticks ran with the timer on; travel leaves it off.
+  json Travelled = State(R[9]);
+  Travelled["Timer"] = true;
+  EXPECT_EQ(Travelled, State(R[4]));
+  EXPECT_EQ(State(R[10]), State(R[0]));
+  // Steps from the start are the steps of a session that never ran: single
+  // steps with the same random draws, not the run's ticks.
+  auto Plain = Trace("--seed 4 --actions step,step,step " + S);
+  for (size_t I = 1; I <= 3; I++) {
+    EXPECT_EQ(State(R[10 + I]), State(Plain[I])) << I;
+    EXPECT_EQ(R[10 + I]["events"], Plain[I]["events"]) << I;
   }
-  EXPECT_EQ(State(R[14]), State(R[0]));
-  // Past the newest record: nothing changes.
-  EXPECT_EQ(State(R[15]), State(R[14]));
+  // The run's records after the start are gone with its future.
+  EXPECT_EQ(State(R[14]), State(R[13]));
+}
+
+// A step and its step back leave nothing behind: Run then ticks as from the start.
+TEST_F(CliTest, RunAfterSteppingBackOverAStepIsTheRunFromThere) {
+  std::string S = Script("GC=FF0000 GB=FF GF=10 PNT\nWT=02\nX\n");
+  auto Undone = Trace("--seed 2 --actions step,back,run " + S);
+  auto Plain = Trace("--seed 2 --actions run " + S);
+  ASSERT_EQ(Undone.size(), Plain.size() + 2);
+  for (size_t I = 1; I < Plain.size(); I++) {
+    EXPECT_EQ(State(Undone[I + 2]), State(Plain[I])) << I;
+    EXPECT_EQ(Undone[I + 2]["events"], Plain[I]["events"]) << I;
+  }
+  EXPECT_EQ(Plain[2]["TimerWait"], 1);
 }
 
 TEST_F(CliTest, AutoAndToLineAreTheActionsRunAndTo) {
@@ -237,12 +247,12 @@ TEST(CliHost, KeepsNoStepBackHistoryUnlessAsked) {
     std::string Error;
     ASSERT_TRUE(LoadScript(EXAMPLES_DIR "/sparkle.sc", Lines, Error)) << Error;
     TCliHost H(Lines);
-    if (Record) H.RecordHistory = true;
-    H.DebugMode(true);
-    H.ActAutoRunExecute();
+    if (Record) H.Debugger().RecordHistory = true;
+    H.Debugger().DebugMode(true);
+    H.Debugger().ActAutoRunExecute();
     for (int I = 0; I < 100; I++)
-      H.RunTimerTimer();
-    EXPECT_EQ(H.History.Empty(), !Record);
+      H.Debugger().RunTimerTimer();
+    EXPECT_EQ(H.Debugger().History.Empty(), !Record);
   }
 }
 

@@ -1,4 +1,4 @@
-// The debugger bound to the fakes, with the helpers most tests share.
+// The debugger on a plain source, told to a recording observer, with the helpers most tests share.
 #pragma once
 
 #include "debugger/debugger.h"
@@ -7,33 +7,29 @@
 #include <gtest/gtest.h>
 
 struct DebuggerTest : ::testing::Test {
-  TFakeEditor Editor;
-  TFakeTimer Timer;
-  TFakeSpeed Speed;
-  TScriptDebugger D;
+  TPlainSource Source;
+  TFakeObserver Observer{Source};
+  TScriptDebugger D{Source, &Observer};
   TScriptMachine &M = D.Machine();
-  TFakeView View{M};
 
-  void SetUp() override {
-    D.BindServices(&Editor, &Timer, &Speed);
-    D.BindView(&View);
-  }
+  DebuggerTest() { Observer.Watch(M); }
   void Start(std::vector<std::string> Lines) {
-    Editor.Lines = std::move(Lines);
+    Source.Lines = std::move(Lines);
     D.ActDbgStartStopExecute();
   }
   std::vector<int32_t> FrameBrights() const {
     std::vector<int32_t> B;
-    for (const auto &F : View.Frames)
+    for (const auto &F : Observer.Frames)
       B.push_back(F[0].Bright);
     return B;
   }
   // Each frame handed to the view is the LED row of the pixels at its push.
   bool PushedFramesMatchPixels() const {
-    if (View.Pushed.size() != View.Frames.size()) return false;
-    for (size_t F = 0; F < View.Frames.size(); F++)
+    if (Observer.Pushed.size() != Observer.Frames.size()) return false;
+    for (size_t F = 0; F < Observer.Frames.size(); F++)
       for (int I = 0; I < cTotalPix; I++)
-        if (View.Pushed[F][I] != AddBright(View.Frames[F][I].Color, View.Frames[F][I].Bright))
+        if (Observer.Pushed[F][I] !=
+            AddBright(Observer.Frames[F][I].Color, Observer.Frames[F][I].Bright))
           return false;
     return true;
   }
@@ -44,7 +40,7 @@ struct DebuggerTest : ::testing::Test {
   // Ticks until the timer stops; the number of ticks, at most Limit.
   int RunOut(int Limit = 1000) {
     int N = 0;
-    for (; Timer.On && N < Limit; N++)
+    for (; D.TimerEnabled() && N < Limit; N++)
       D.RunTimerTimer();
     return N;
   }

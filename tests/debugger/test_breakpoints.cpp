@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include <set>
+
 namespace {
 
 // Each run starts with Run script (or Run to line when ToLine is set) and goes
@@ -7,7 +9,7 @@ namespace {
 struct TBreakCase {
   const char *Name;
   std::vector<std::string> Lines;
-  std::vector<int> Breakpoints;
+  std::set<int> Breakpoints;
   int StepsFirst;
   int ToLine;
   std::vector<int> Stops;
@@ -25,14 +27,14 @@ const TBreakCase BreakCases[] = {
 
 TEST_F(DebuggerTest, RunsStopBeforeBreakpointLines) {
   for (const TBreakCase &C : BreakCases) {
-    Editor.Breakpoints = C.Breakpoints;
+    Source.Breakpoints = C.Breakpoints;
     Start(C.Lines);
     for (int I = 0; I < C.StepsFirst; I++)
       D.ActDbgStepExecute();
     std::vector<int> Stops;
     for (size_t R = 0; R < C.Stops.size() && D.DbgMode; R++) {
       if (C.ToLine) {
-        Editor.Caret = C.ToLine;
+        Source.SetCaretRow(C.ToLine);
         D.ActRunToExecute();
       } else {
         D.ActAutoRunExecute();
@@ -42,7 +44,7 @@ TEST_F(DebuggerTest, RunsStopBeforeBreakpointLines) {
       if (!D.DbgMode) break;
       EXPECT_EQ(D.ToStr, 0) << C.Name;
       EXPECT_EQ(D.TimerWait, 0) << C.Name;
-      EXPECT_EQ(Editor.Caret, M.CurStr) << C.Name;
+      EXPECT_EQ(Source.CaretRow(), M.CurStr) << C.Name;
     }
     EXPECT_EQ(Stops, C.Stops) << C.Name;
     if (D.DbgMode) D.ActDbgStartStopExecute();
@@ -51,14 +53,14 @@ TEST_F(DebuggerTest, RunsStopBeforeBreakpointLines) {
 
 // The line is not executed by the tick that stops before it; the next Step executes it.
 TEST_F(DebuggerTest, TheBreakpointLineRunsOnTheNextStep) {
-  Editor.Breakpoints = {3};
+  Source.Breakpoints = {3};
   Start({"V0+01", "V1+01 WT=04", "V2+01", "X"});
   D.ActAutoRunExecute();
   RunOut();
   EXPECT_EQ(M.CurStr, 3);
   EXPECT_EQ(M.CurV[1], 1);
   EXPECT_EQ(M.CurV[2], 0);
-  EXPECT_TRUE(View.Frames.empty()); // the wait's frames are dropped, as at a target
+  EXPECT_TRUE(Observer.Frames.empty()); // the wait's frames are dropped, as at a target
   D.ActDbgStepExecute();
   EXPECT_EQ(M.CurV[2], 1);
 }
@@ -67,23 +69,23 @@ TEST_F(DebuggerTest, BreakpointsToggledDuringARunTakeEffectAtTheNextTick) {
   Start({"V0+01", "V1+01", "V2+01", "V3+01", "RST", "X"});
   D.ActAutoRunExecute();
   D.RunTimerTimer();
-  Editor.Breakpoints = {4};
+  Source.Breakpoints = {4};
   D.RunTimerTimer();
-  EXPECT_TRUE(Timer.On);
+  EXPECT_TRUE(D.TimerEnabled());
   D.RunTimerTimer();
-  EXPECT_FALSE(Timer.On);
+  EXPECT_FALSE(D.TimerEnabled());
   EXPECT_EQ(M.CurStr, 4);
 
   D.ActAutoRunExecute();
-  Editor.Breakpoints = {};
+  Source.Breakpoints = {};
   Ticks(5);
-  EXPECT_TRUE(Timer.On);
+  EXPECT_TRUE(D.TimerEnabled());
   EXPECT_EQ(M.CurStr, 4);
   EXPECT_EQ(M.CurV[0], 2);
 }
 
 TEST_F(DebuggerTest, SingleStepsPassBreakpoints) {
-  Editor.Breakpoints = {2};
+  Source.Breakpoints = {2};
   Start({"V0+01", "V1+01", "V2+01", "X"});
   D.ActDbgStepExecute();
   D.ActDbgStepExecute();

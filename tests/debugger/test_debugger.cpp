@@ -5,24 +5,24 @@
 namespace {
 
 TEST_F(DebuggerTest, StartAndStop) {
-  Editor.Caret = 3;
+  Source.SetCaretRow(3);
   Start({"A", "B", "C", "D"});
   EXPECT_TRUE(D.DbgMode);
-  EXPECT_TRUE(Editor.ReadOnly);
+  EXPECT_TRUE(Observer.ReadOnly);
   EXPECT_EQ(M.CurStr, 1);
-  EXPECT_EQ(Editor.Caret, 1);
-  EXPECT_TRUE(View.Visible);
-  EXPECT_EQ(View.Refreshes.size(), 1u);
+  EXPECT_EQ(Source.CaretRow(), 1);
+  EXPECT_TRUE(Observer.Visible);
+  EXPECT_EQ(Observer.Refreshes.size(), 1u);
 
-  int Repaints = Editor.Repaints;
+  int Repaints = Observer.Repaints;
   D.ActDbgStartStopExecute();
   EXPECT_FALSE(D.DbgMode);
-  EXPECT_FALSE(Editor.ReadOnly);
-  EXPECT_TRUE(Editor.HideSelection);
-  EXPECT_GT(Editor.Repaints, Repaints);
+  EXPECT_FALSE(Observer.ReadOnly);
+  EXPECT_TRUE(Observer.HideSelection);
+  EXPECT_GT(Observer.Repaints, Repaints);
   EXPECT_EQ(M.CurStr, 0);
-  EXPECT_FALSE(View.Visible);
-  EXPECT_EQ(View.Refreshes.size(), 1u);
+  EXPECT_FALSE(Observer.Visible);
+  EXPECT_EQ(Observer.Refreshes.size(), 1u);
 }
 
 // Pixel 0 starts at brightness 100 with fade step 1; the paint registers hold 50/1.
@@ -46,15 +46,15 @@ TEST_F(DebuggerTest, SingleStepPushesOnceAndFadesAtOnce) {
   for (const TWaitCase &C : WaitCases) {
     M.Pixel[0] = {100, 1, 0xFF};
     M.CurBright = 50, M.CurFade = 1;
-    View.Frames.clear();
-    View.Pushed.clear();
+    Observer.Frames.clear();
+    Observer.Pushed.clear();
     Start({C.Line, "X", "Y"});
     D.ActDbgStepExecute();
     EXPECT_EQ(FrameBrights(), C.StepFrames) << C.Line;
     EXPECT_TRUE(PushedFramesMatchPixels()) << C.Line;
     EXPECT_EQ(M.Pixel[0].Bright, C.StepBright) << C.Line;
-    EXPECT_EQ(View.Refreshes.back()[0].Bright, C.StepBright) << C.Line;
-    EXPECT_EQ(Editor.Caret, 2) << C.Line;
+    EXPECT_EQ(Observer.Refreshes.back()[0].Bright, C.StepBright) << C.Line;
+    EXPECT_EQ(Source.CaretRow(), 2) << C.Line;
     D.ActDbgStartStopExecute();
   }
 }
@@ -64,13 +64,13 @@ TEST_F(DebuggerTest, AutoRunShowsOneFramePerTick) {
     M.Pixel[0] = {100, 1, 0xFF};
     M.CurBright = 50, M.CurFade = 1;
     M.CurV[0] = 0;
-    View.Frames.clear();
-    View.Pushed.clear();
+    Observer.Frames.clear();
+    Observer.Pushed.clear();
     Start({C.Line, "V0=07", "X", "Y"});
     D.ActAutoRunExecute();
-    ASSERT_TRUE(Timer.On);
+    ASSERT_TRUE(D.TimerEnabled());
     D.RunTimerTimer();
-    EXPECT_TRUE(View.Frames.empty()) << C.Line;
+    EXPECT_TRUE(Observer.Frames.empty()) << C.Line;
     EXPECT_EQ(D.TimerWait, int(C.RunFrames.size())) << C.Line;
     Ticks(int(C.RunFrames.size()));
     EXPECT_EQ(FrameBrights(), C.RunFrames) << C.Line;
@@ -89,34 +89,34 @@ TEST_F(DebuggerTest, FetchingTheLastLineEndsDebugModeWithoutRunningIt) {
   D.ActDbgStepExecute();
   D.ActDbgStepExecute();
   EXPECT_EQ(M.Pixel[0].Bright, 255);
-  EXPECT_EQ(Editor.Caret, 3);
+  EXPECT_EQ(Source.CaretRow(), 3);
   D.ActDbgStepExecute();
   EXPECT_FALSE(D.DbgMode);
   EXPECT_EQ(M.CurStr, 0);
-  EXPECT_TRUE(View.Frames.empty());
-  EXPECT_FALSE(View.Visible);
-  EXPECT_EQ(Editor.Caret, 1);
+  EXPECT_TRUE(Observer.Frames.empty());
+  EXPECT_FALSE(Observer.Visible);
+  EXPECT_EQ(Source.CaretRow(), 1);
 }
 
 TEST_F(DebuggerTest, RunToLineStopsBeforeTheTarget) {
   Start({"V0=01", "V1=01", "V2=01", "V3=01 WT=05", "V4=01", "X", "Y"});
   D.ActDbgStepExecute();
-  Editor.Caret = 5;
-  Speed.Pos = 2;
+  Source.SetCaretRow(5);
+  D.RunSpeedChange(2);
   D.ActRunToExecute();
   EXPECT_EQ(D.ToStr, 5);
-  EXPECT_EQ(Timer.Interval, 100);
+  EXPECT_EQ(Observer.Interval, 100);
   Ticks(2);
-  EXPECT_TRUE(Timer.On);
+  EXPECT_TRUE(D.TimerEnabled());
   D.RunTimerTimer();
-  EXPECT_FALSE(Timer.On);
+  EXPECT_FALSE(D.TimerEnabled());
   EXPECT_EQ(M.CurStr, 5);
   EXPECT_EQ(D.ToStr, 0);
   EXPECT_EQ(D.TimerWait, 0);
   EXPECT_EQ(M.CurV[3], 1);
   EXPECT_EQ(M.CurV[4], 0);
-  EXPECT_EQ(Editor.Caret, 5);
-  EXPECT_TRUE(View.Frames.empty());
+  EXPECT_EQ(Source.CaretRow(), 5);
+  EXPECT_TRUE(Observer.Frames.empty());
   EXPECT_TRUE(D.DbgMode);
 }
 
@@ -124,10 +124,10 @@ TEST_F(DebuggerTest, RunToTheCurrentLineStopsWhenALoopComesBack) {
   Start({"V0=02", "RPT", "V1+01", "LV0", "X", "Y"});
   D.ActDbgStepExecute();
   D.ActDbgStepExecute();
-  Editor.Caret = 3;
+  Source.SetCaretRow(3);
   D.ActRunToExecute();
   Ticks(2);
-  EXPECT_FALSE(Timer.On);
+  EXPECT_FALSE(D.TimerEnabled());
   EXPECT_EQ(M.CurStr, 3);
   EXPECT_EQ(M.CurV[1], 1);
   EXPECT_EQ(M.CurV[0], 1);
@@ -137,10 +137,10 @@ TEST_F(DebuggerTest, AutoRunStopsWhenAJumpLeavesLineZero) {
   Start({"V0+01", "INF", "X", "Y"});
   D.ActAutoRunExecute();
   Ticks(2);
-  EXPECT_FALSE(Timer.On);
+  EXPECT_FALSE(D.TimerEnabled());
   EXPECT_TRUE(D.DbgMode);
   EXPECT_EQ(M.CurStr, 0);
-  EXPECT_EQ(Editor.Caret, 1);
+  EXPECT_EQ(Source.CaretRow(), 1);
   D.ActDbgStepExecute();
   EXPECT_EQ(M.CurStr, 1);
   EXPECT_EQ(M.CurV[0], 1);
@@ -153,16 +153,16 @@ TEST_F(DebuggerTest, PauseDropsPendingFrames) {
   D.ActAutoRunExecute();
   Ticks(2);
   EXPECT_EQ(D.TimerWait, 4);
-  int Invalidates = Editor.Invalidates;
+  int Invalidates = Observer.Invalidates;
   D.ActDbgStopExecute();
-  EXPECT_FALSE(Timer.On);
+  EXPECT_FALSE(D.TimerEnabled());
   EXPECT_EQ(D.TimerWait, 0);
-  EXPECT_GT(Editor.Invalidates, Invalidates);
+  EXPECT_GT(Observer.Invalidates, Invalidates);
   EXPECT_EQ(M.CurStr, 2);
   D.ActAutoRunExecute();
   D.RunTimerTimer();
   EXPECT_EQ(M.CurV[0], 1);
-  EXPECT_EQ(View.Frames.size(), 1u);
+  EXPECT_EQ(Observer.Frames.size(), 1u);
 }
 
 // Leaving debug mode keeps the machine; a pending resume position applies to line 1.
@@ -173,12 +173,12 @@ TEST_F(DebuggerTest, StopDuringAutoRunKeepsTheMachineForTheNextStart) {
   D.RunTimerTimer();
   ASSERT_EQ(M.CurPos, 3);
   D.ActDbgStartStopExecute();
-  EXPECT_FALSE(Timer.On);
+  EXPECT_FALSE(D.TimerEnabled());
   EXPECT_FALSE(D.DbgMode);
   EXPECT_EQ(M.CurStr, 0);
 
   M.CurV[2] = 0;
-  Start(Editor.Lines);
+  Start(Source.Lines);
   D.ActDbgStepExecute();
   EXPECT_EQ(M.CurV[0], 0);
   EXPECT_EQ(M.CurV[1], 1);
@@ -188,23 +188,22 @@ TEST_F(DebuggerTest, StopDuringAutoRunKeepsTheMachineForTheNextStart) {
 
 TEST_F(DebuggerTest, StartStopDropsTargetAndPendingFrames) {
   Start({"WT=05", "X", "Y"});
-  Editor.Caret = 2;
+  Source.SetCaretRow(2);
   D.ActRunToExecute();
   D.RunTimerTimer();
   D.ActDbgStartStopExecute();
   EXPECT_EQ(D.ToStr, 0);
   EXPECT_EQ(D.TimerWait, 0);
-  EXPECT_FALSE(Timer.On);
+  EXPECT_FALSE(D.TimerEnabled());
 }
 
 TEST_F(DebuggerTest, SliderChangesTheIntervalAtOnce) {
   Start({"WT=FF", "X"});
   D.ActAutoRunExecute();
-  EXPECT_EQ(Timer.Interval, 1000);
-  Speed.Pos = 4;
-  D.RunSpeedChange();
-  EXPECT_EQ(Timer.Interval, 1);
-  EXPECT_TRUE(Timer.On);
+  EXPECT_EQ(Observer.Interval, 1000);
+  D.RunSpeedChange(4);
+  EXPECT_EQ(Observer.Interval, 1);
+  EXPECT_TRUE(D.TimerEnabled());
 }
 
 TEST(RunSpeedInterval, PositionsToMilliseconds) {
@@ -215,18 +214,20 @@ TEST(RunSpeedInterval, PositionsToMilliseconds) {
 }
 
 TEST_F(DebuggerTest, AutoRunOutsideDebugModeOnlySetsTheInterval) {
-  Speed.Pos = 3;
+  D.RunSpeedChange(3);
   D.ActAutoRunExecute();
-  EXPECT_EQ(Timer.Intervals, (std::vector<int>{10}));
-  EXPECT_FALSE(Timer.On);
+  EXPECT_EQ(Observer.Interval, 10);
+  EXPECT_FALSE(Observer.TimerOn);
+  EXPECT_FALSE(D.TimerEnabled());
 }
 
 TEST_F(DebuggerTest, UnreadableLineEndsDebugMode) {
-  Start({"V0=01", "X", "Y"});
-  Editor.ThrowOnRead = true;
-  EXPECT_EQ(D.DebugStep(), "");
-  EXPECT_FALSE(D.DbgMode);
-  EXPECT_EQ(M.CurStr, 0);
+  TUnreadableSource Unreadable({"V0=01", "X", "Y"});
+  TScriptDebugger E(Unreadable);
+  E.DebugMode(true);
+  EXPECT_EQ(E.DebugStep(), "");
+  EXPECT_FALSE(E.DbgMode);
+  EXPECT_EQ(E.Machine().CurStr, 0);
 }
 
 TEST_F(DebuggerTest, LineOutsideTheTextReadsEmpty) {

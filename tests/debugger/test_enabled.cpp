@@ -39,8 +39,7 @@ const TEnabledCase EnabledCases[] = {
 TEST(EnabledActions, FollowTheDebuggersState) {
   for (const TEnabledCase &C : EnabledCases) {
     TFreshDebugger T;
-    T.SetUp();
-    T.Editor.Lines = {"PNT", "PNT", "PNT", "X"};
+    T.Source.Lines = {"PNT", "PNT", "PNT", "X"};
     for (TAct Act : C.Acts)
       (T.D.*Act)();
     const TEnabledActions E = T.D.EnabledActions();

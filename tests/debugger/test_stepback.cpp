@@ -33,7 +33,7 @@ const TBackCase BackCases[] = {
 
 TEST_F(DebuggerTest, StepBackRestoresTheStateBeforeEveryKindOfStep) {
   for (const TBackCase &C : BackCases) {
-    Editor.Breakpoints = {2};
+    Source.Breakpoints = {2};
     Start(C.Lines);
     M.Seed(11);
     M.PushStack(C.TopLine, 0);
@@ -55,10 +55,10 @@ TEST_F(DebuggerTest, StepBackRestoresTheStateBeforeEveryKindOfStep) {
     D.ActStepBackExecute();
     EXPECT_EQ(D.SaveState(), Before) << C.Name;
     EXPECT_EQ(D.History.Steps(), Steps) << C.Name;
-    ASSERT_FALSE(View.Shown.empty()) << C.Name;
-    EXPECT_EQ(View.Shown.back(), Leds) << C.Name;
-    EXPECT_EQ(Editor.Caret, M.CurStr) << C.Name;
-    EXPECT_FALSE(Timer.On) << C.Name;
+    ASSERT_FALSE(Observer.Shown.empty()) << C.Name;
+    EXPECT_EQ(Observer.Shown.back(), Leds) << C.Name;
+    EXPECT_EQ(Source.CaretRow(), M.CurStr) << C.Name;
+    EXPECT_FALSE(D.TimerEnabled()) << C.Name;
     D.ActDbgStartStopExecute();
   }
 }
@@ -80,9 +80,7 @@ TEST_F(DebuggerTest, PackedStateKeepsEveryField) {
   M.Seed(99);
   const TDbgState S = D.SaveState();
   const std::vector<int32_t> Draws = {M.GetByte("RD"), M.GetByte("RD"), M.GetByte("RP")};
-  TFakeTimer OtherTimer;
-  TScriptDebugger E;
-  E.BindServices(&Editor, &OtherTimer, &Speed);
+  TScriptDebugger E(Source);
   E.LoadState(S);
   EXPECT_EQ(E.SaveState(), S);
   EXPECT_EQ(E.Machine().CurStr, -2);
@@ -118,7 +116,7 @@ TEST_F(DebuggerTest, TheFetchThatEndsDebugModeLeavesNoHistory) {
   D.ActDbgStepExecute();
   EXPECT_FALSE(D.DbgMode);
   EXPECT_TRUE(D.History.Empty());
-  Start(Editor.Lines);
+  Start(Source.Lines);
   EXPECT_TRUE(D.History.Empty());
   D.ActStepBackExecute();
   EXPECT_EQ(M.CurStr, 1);
@@ -132,10 +130,10 @@ TEST_F(DebuggerTest, StepBackDuringARunPausesAndKeepsThePendingFrames) {
   Ticks(3);
   ASSERT_EQ(D.TimerWait, 2);
   D.ActStepBackExecute();
-  EXPECT_FALSE(Timer.On);
+  EXPECT_FALSE(D.TimerEnabled());
   EXPECT_EQ(D.TimerWait, 3);
   EXPECT_EQ(M.CurStr, 3);
-  View.Frames.clear();
+  Observer.Frames.clear();
   D.ActAutoRunExecute();
   Ticks(4);
   EXPECT_EQ(FrameBrights(), (std::vector<int32_t>{0x40, 0x40, 0x40}));
@@ -148,7 +146,7 @@ TEST_F(DebuggerTest, StepWithFramesPendingShowsOneFrame) {
   Ticks(3);
   D.ActStepBackExecute();
   ASSERT_EQ(D.TimerWait, 2);
-  View.Frames.clear();
+  Observer.Frames.clear();
   D.ActDbgStepExecute();
   EXPECT_EQ(FrameBrights(), (std::vector<int32_t>{0x40}));
   EXPECT_EQ(D.TimerWait, 1);
@@ -164,16 +162,16 @@ TEST_F(DebuggerTest, RunBackStopsAtABreakpointOrTheStartOfTheHistory) {
     States.push_back(D.SaveState());
   }
   ASSERT_EQ(M.CurStr, 5);
-  Editor.Breakpoints = {2};
-  Speed.Pos = 3;
+  Source.Breakpoints = {2};
+  D.RunSpeedChange(3);
   D.ActRunBackExecute();
-  EXPECT_EQ(Timer.Interval, 10);
+  EXPECT_EQ(Observer.Interval, 10);
   EXPECT_EQ(RunOut(), 3);
   EXPECT_EQ(M.CurStr, 2);
   EXPECT_EQ(D.SaveState(), States[7]);
-  EXPECT_EQ(Editor.Caret, 2);
+  EXPECT_EQ(Source.CaretRow(), 2);
 
-  Editor.Breakpoints = {};
+  Source.Breakpoints = {};
   D.ActRunBackExecute();
   EXPECT_EQ(RunOut(), 7);
   EXPECT_EQ(D.SaveState(), States[0]);
@@ -189,7 +187,7 @@ TEST_F(DebuggerTest, PauseDuringARunBackKeepsTheRestoredFrames) {
   D.RunTimerTimer();
   EXPECT_EQ(D.TimerWait, 2);
   D.ActDbgStopExecute();
-  EXPECT_FALSE(Timer.On);
+  EXPECT_FALSE(D.TimerEnabled());
   EXPECT_FALSE(D.RunBack);
   EXPECT_EQ(D.TimerWait, 2);
 }
@@ -278,8 +276,9 @@ TEST(DbgHistory, TravelGivesEveryRecordedStateAndKeepsTheFuture) {
   // From record 700 on, forward and back walk the recording one record at a time.
   for (uint64_t N = 701; N <= 760; N++) {
     ASSERT_TRUE(H.Ahead());
-    EXPECT_EQ(H.NextBefore(), R.Before[N - 1]) << N;
-    EXPECT_EQ(H.NextTick(), N % 2 == 0) << N;
+    const bool Tick = N % 2 == 0;
+    EXPECT_TRUE(H.NextRepeats(R.Before[N - 1], R.After[N], Tick)) << N;
+    EXPECT_FALSE(H.NextRepeats(R.Before[N - 1], R.After[N], !Tick)) << N;
     H.Forward();
     EXPECT_EQ(H.Current(), R.After[N]) << N;
   }

@@ -2,9 +2,9 @@
 
 namespace {
 
-// The frames the view was handed from the I-th push on.
-std::vector<TFrame> RowsFrom(const TFakeView &View, size_t I) {
-  return {View.Pushed.begin() + std::ptrdiff_t(I), View.Pushed.end()};
+// The frames the observer was handed from the I-th push on.
+std::vector<TFrame> RowsFrom(const TFakeObserver &Observer, size_t I) {
+  return {Observer.Pushed.begin() + std::ptrdiff_t(I), Observer.Pushed.end()};
 }
 
 // A run with waits, random draws and a jump: each tick's state, record by record.
@@ -19,10 +19,10 @@ struct TravelTest : DebuggerTest {
     Pushed = {{}};
     D.ActAutoRunExecute();
     for (int I = 0; I < Ticks; I++) {
-      const size_t Frames = View.Pushed.size();
+      const size_t Frames = Observer.Pushed.size();
       D.RunTimerTimer();
       States.push_back(D.SaveState());
-      Pushed.push_back(RowsFrom(View, Frames));
+      Pushed.push_back(RowsFrom(Observer, Frames));
     }
     D.ActDbgStopExecute();
   }
@@ -33,8 +33,8 @@ TEST_F(TravelTest, TravelToAStepEqualsSteppingBackToIt) {
   for (uint64_t N : {29u, 12u, 0u, 30u, 7u}) {
     ASSERT_TRUE(D.Travel(N)) << N;
     EXPECT_EQ(D.SaveState(), States[N]) << N;
-    EXPECT_EQ(View.Shown.back(), D.Leds) << N;
-    EXPECT_EQ(Editor.Caret, M.CurStr) << N;
+    EXPECT_EQ(Observer.Shown.back(), D.Leds) << N;
+    EXPECT_EQ(Source.CaretRow(), M.CurStr) << N;
     EXPECT_EQ(D.History.At(), N);
   }
   // Stepping back from the newest record passes the same states.
@@ -47,20 +47,32 @@ TEST_F(TravelTest, TravelToAStepEqualsSteppingBackToIt) {
   EXPECT_EQ(D.History.At(), 20u);
 }
 
-// The run was made of ticks; Step repeats them as ticks, so the recording holds.
-TEST_F(TravelTest, StepsAfterTravelRepeatTheRecordedFuture) {
+// The run was made of ticks; a Step from one of its records is a single step
+// (a frame wait shows its frame at once), exactly as without a history, and it
+// starts a new future. The same step again repeats it.
+TEST_F(TravelTest, AStepAfterTravelIsASingleStep) {
   RecordRun(40);
-  ASSERT_TRUE(D.Travel(9));
-  for (size_t N = 10; N <= 40; N++) {
-    const size_t Frames = View.Pushed.size();
+  TPlainSource PlainSource = Source;
+  TScriptDebugger Plain(PlainSource);
+  Plain.RecordHistory = false;
+  Plain.DebugMode(true);
+  int SingleStepsDiffer = 0;
+  // Backwards, so that each step drops only records already checked.
+  for (uint64_t N = 40; N-- > 0;) {
+    ASSERT_TRUE(D.Travel(N));
     D.ActDbgStepExecute();
-    ASSERT_EQ(D.SaveState(), States[N]) << N;
-    EXPECT_EQ(RowsFrom(View, Frames), Pushed[N]) << N;
+    Plain.LoadState(States[N]);
+    Plain.ActDbgStepExecute();
+    ASSERT_EQ(D.SaveState(), Plain.SaveState()) << N;
+    SingleStepsDiffer += D.SaveState() != States[N + 1];
+    EXPECT_EQ(D.History.Newest(), D.History.At()) << N;
+    const TDbgState Once = D.SaveState();
+    ASSERT_TRUE(D.Travel(N));
+    D.ActDbgStepExecute();
+    EXPECT_EQ(D.SaveState(), Once) << N;
+    EXPECT_EQ(D.History.Newest(), N + 1) << N;
   }
-  EXPECT_EQ(D.History.Newest(), 40u);
-  // Past the newest record, steps are new records.
-  D.ActDbgStepExecute();
-  EXPECT_EQ(D.History.Newest(), 41u);
+  EXPECT_GT(SingleStepsDiffer, 0);
 }
 
 TEST_F(TravelTest, ARunFromAnEarlierRecordRepeatsItsTicks) {
@@ -73,20 +85,18 @@ TEST_F(TravelTest, ARunFromAnEarlierRecordRepeatsItsTicks) {
   EXPECT_EQ(D.History.Newest(), 40u);
 }
 
-// A stop drops pending frames; within the recording the recorded ones stay.
-TEST_F(TravelTest, AStopWithinTheRecordingKeepsTheRecordedState) {
+// A stop drops pending frames, within the recording as after it; what the
+// recording held after that tick is gone.
+TEST_F(TravelTest, AStopWithinTheRecordingEndsItsFuture) {
   RecordRun(40);
   ASSERT_TRUE(D.Travel(1));
-  Editor.Breakpoints = {3};
+  Source.Breakpoints = {3};
   D.ActAutoRunExecute();
   RunOut();
-  const uint64_t At = D.History.At();
   EXPECT_EQ(M.CurStr, 3);
-  EXPECT_EQ(D.SaveState(), States[At]);
-  EXPECT_NE(D.TimerWait, 0);
-  // A pause in between does not change what the next step repeats.
-  D.ActDbgStepExecute();
-  EXPECT_EQ(D.SaveState(), States[At + 1]);
+  EXPECT_EQ(D.TimerWait, 0);
+  EXPECT_EQ(D.History.Newest(), D.History.At());
+  EXPECT_LT(D.History.Newest(), 40u);
 }
 
 TEST_F(TravelTest, TravelDuringARunPausesFirst) {
@@ -94,7 +104,7 @@ TEST_F(TravelTest, TravelDuringARunPausesFirst) {
   D.ActAutoRunExecute();
   Ticks(2);
   ASSERT_TRUE(D.Travel(4));
-  EXPECT_FALSE(Timer.On);
+  EXPECT_FALSE(D.TimerEnabled());
   EXPECT_EQ(D.SaveState(), States[4]);
 }
 

@@ -74,13 +74,15 @@ bool Neutral(const std::string &Line, size_t Start, size_t End) {
   return true;
 }
 
-void ExpectBlankingChangesNothing(const std::string &Line, size_t Start, size_t End,
+// False when the range cannot be blanked without changing its neighbours, and nothing was checked.
+bool ExpectBlankingChangesNothing(const std::string &Line, size_t Start, size_t End,
                                   const std::string &Why) {
-  if (!Neutral(Line, Start, End)) return;
+  if (!Neutral(Line, Start, End)) return false;
   std::string Blanked = Line;
   std::fill(Blanked.begin() + long(Start), Blanked.begin() + long(End), ' ');
   EXPECT_EQ(Effect(Blanked), Effect(Line))
       << "line \"" << Line << "\", blanked \"" << Blanked << "\" for: " << Why;
+  return true;
 }
 
 // The part of the token a warning speaks of as passed over, or an empty range.
@@ -106,8 +108,7 @@ TEST(Agreement, BlankingWhatTheCheckerCallsPassedOverChangesNothing) {
     for (const TWarning &W : LintScript({Line, ""})) {
       auto [Start, End] = PassedOver(W);
       if (Start == End) continue;
-      ExpectBlankingChangesNothing(Line, Start, End, W.Message);
-      Blanked++;
+      Blanked += ExpectBlankingChangesNothing(Line, Start, End, W.Message);
     }
   }
   EXPECT_GT(Blanked, 1000);
@@ -115,13 +116,15 @@ TEST(Agreement, BlankingWhatTheCheckerCallsPassedOverChangesNothing) {
 
 TEST(Agreement, BlankingWhatTheColoursCallPassedOverChangesNothing) {
   std::mt19937 Rng(77);
+  int Blanked = 0;
   for (int I = 0; I < 1500; I++) {
     const std::string Line = RandomLine(Rng);
     for (const TSpan &S : ClassifyLine(Line))
       if (S.Kind == TSpanKind::PassedOver)
-        ExpectBlankingChangesNothing(Line, size_t(S.Start), size_t(S.Start + S.Length),
-                                     "passed-over span");
+        Blanked += ExpectBlankingChangesNothing(Line, size_t(S.Start), size_t(S.Start + S.Length),
+                                                "passed-over span");
   }
+  EXPECT_GT(Blanked, 1000);
 }
 
 // A script of loop lines, each with at most one loop word and RST on lines of its own.

@@ -15,6 +15,8 @@
 #include "ui/widgets/code_editor.h"
 
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
@@ -72,9 +74,15 @@ protected:
   }
   QString Ini() const { return Dir.filePath("zscript-studio.ini"); }
   QString Path(const QString &Name) const { return Dir.filePath(Name); }
-  TCodeEditor &Editor() const { return *W->ScriptEditor; }
-  void Update() const { W->ActionList->RunUpdate(); }
-  std::vector<std::string> Lines() const { return W->ScriptEditor->Lines(); }
+  TCodeEditor &Editor() const { return *W->Parts().Editor; }
+  void Update() const { W->Parts().ActionList->RunUpdate(); }
+  // The menu bar's menu of that title; nullptr when there is none.
+  QMenu *Menu(const QString &Title) const {
+    for (QAction *A : W->menuBar()->actions())
+      if (A->menu() && A->text() == Title) return A->menu();
+    return nullptr;
+  }
+  std::vector<std::string> Lines() const { return W->Parts().Editor->Lines(); }
 
   static std::string ReadBytes(const QString &Path) {
     QFile F(Path);

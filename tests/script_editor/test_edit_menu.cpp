@@ -28,7 +28,7 @@ protected:
     W->activateWindow();
     Editor().setFocus();
     Editor().SetLines(Text);
-    Bar = W->FindCommands->FindBar;
+    Bar = W->Parts().FindCommands->FindBar;
   }
   void Key(QWidget *To, QKeyCombination K) { QTest::keyClick(To, K.key(), K.keyboardModifiers()); }
   // Line (0-based) and column of the selection's start, and the selected text.
@@ -51,12 +51,12 @@ TEST_F(EditMenuTest, MenusComeInOrderAndKeepTheFileItems) {
       Out << (A->isSeparator() ? "-" : A->text() + " " + A->shortcut().toString());
     return Out;
   };
-  EXPECT_EQ(Items(W->MenuFile), QStringList({"New Ctrl+N", "Open Ctrl+O", "Save Ctrl+S",
-                                             "Save As... ", "Recent files ", "-", "Exit "}));
-  EXPECT_EQ(Items(W->MenuEdit), QStringList({"Undo Ctrl+Z", "Redo Ctrl+Y", "-", "Cut Ctrl+X",
-                                             "Copy Ctrl+C", "Paste Ctrl+V", "Select All Ctrl+A"}));
+  EXPECT_EQ(Items(Menu("File")), QStringList({"New Ctrl+N", "Open Ctrl+O", "Save Ctrl+S",
+                                              "Save As... ", "Recent files ", "-", "Exit "}));
+  EXPECT_EQ(Items(Menu("Edit")), QStringList({"Undo Ctrl+Z", "Redo Ctrl+Y", "-", "Cut Ctrl+X",
+                                              "Copy Ctrl+C", "Paste Ctrl+V", "Select All Ctrl+A"}));
   EXPECT_EQ(
-      Items(W->MenuSearch),
+      Items(Menu("Search")),
       QStringList({"Find... Ctrl+F", "Find next F3", "Find previous Shift+F3", "Replace... Ctrl+H",
                    "Go to line... Ctrl+G", "-", "Next problem F4", "Previous problem Shift+F4"}));
 }
@@ -82,18 +82,19 @@ TEST_F(EditMenuTest, NewItemsShowTheirHintsInPanelOne) {
   Make();
   W->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
-  emit W->menuBar()->hovered(W->MenuEdit->menuAction());
-  EXPECT_EQ(W->StatusPanel[1]->text(), "Editing commands");
-  emit W->menuBar()->hovered(W->MenuSearch->menuAction());
-  EXPECT_EQ(W->StatusPanel[1]->text(), "Finding text, lines and problems");
-  W->MenuSearch->popup(W->mapToGlobal(QPoint(0, 0)));
-  W->MenuSearch->setActiveAction(W->Action("Go to line..."));
-  EXPECT_EQ(W->StatusPanel[1]->text(), "Move the caret to a line by its number");
-  W->MenuSearch->close();
-  W->ViewSwitches->MenuView->popup(W->mapToGlobal(QPoint(0, 0)));
-  W->ViewSwitches->MenuView->setActiveAction(W->Action("Show problems"));
-  EXPECT_EQ(W->StatusPanel[1]->text(), "Underline what the script interpreter would pass over");
-  W->ViewSwitches->MenuView->close();
+  emit W->menuBar()->hovered(Menu("Edit")->menuAction());
+  EXPECT_EQ(W->Parts().StatusPanel[1]->text(), "Editing commands");
+  emit W->menuBar()->hovered(Menu("Search")->menuAction());
+  EXPECT_EQ(W->Parts().StatusPanel[1]->text(), "Finding text, lines and problems");
+  Menu("Search")->popup(W->mapToGlobal(QPoint(0, 0)));
+  Menu("Search")->setActiveAction(W->Action("Go to line..."));
+  EXPECT_EQ(W->Parts().StatusPanel[1]->text(), "Move the caret to a line by its number");
+  Menu("Search")->close();
+  W->Parts().ViewSwitches->MenuView->popup(W->mapToGlobal(QPoint(0, 0)));
+  W->Parts().ViewSwitches->MenuView->setActiveAction(W->Action("Show problems"));
+  EXPECT_EQ(W->Parts().StatusPanel[1]->text(),
+            "Underline what the script interpreter would pass over");
+  W->Parts().ViewSwitches->MenuView->close();
 }
 
 TEST_F(EditMenuTest, DebugModeLeavesOnlyCommandsThatKeepTheText) {
@@ -109,17 +110,17 @@ TEST_F(EditMenuTest, DebugModeLeavesOnlyCommandsThatKeepTheText) {
     return S;
   };
   EXPECT_EQ(States(), std::vector<bool>({true, true, true, true, true, true, true}));
-  W->ActDbgStartStop->trigger();
+  W->Parts().StartStop->trigger();
   ASSERT_TRUE(W->Session().Debugger().DbgMode);
   Editor().selectAll(); // entering debug mode put the caret on the first line
   EXPECT_EQ(States(), std::vector<bool>({false, false, false, true, true, true, true}));
-  EXPECT_FALSE(W->FindCommands->FindBar->ReplaceText->isEnabled());
+  EXPECT_FALSE(W->Parts().FindCommands->FindBar->ReplaceText->isEnabled());
   Key(&Editor(), Qt::CTRL | Qt::Key_G);
   EXPECT_TRUE(Bar->isVisible());
   QTest::keyClicks(Bar->LineText, "2");
   Key(Bar->LineText, Qt::Key_Return);
   EXPECT_EQ(Editor().CaretRow(), 2);
-  W->ActDbgStartStop->trigger();
+  W->Parts().StartStop->trigger();
   EXPECT_EQ(States()[1], true);
 }
 
@@ -271,10 +272,10 @@ public slots:
 TEST_F(EditMenuTest, LanguageReferenceOpensAndItsLinksLead) {
   Make();
   W->Action("Script language")->trigger();
-  ASSERT_TRUE(W->HelpMenu->HelpWindow && W->HelpMenu->HelpWindow->isVisible());
-  QTextBrowser *B = W->HelpMenu->HelpWindow->Browser;
+  ASSERT_TRUE(W->Parts().HelpMenu->HelpWindow && W->Parts().HelpMenu->HelpWindow->isVisible());
+  QTextBrowser *B = W->Parts().HelpMenu->HelpWindow->Browser;
   EXPECT_EQ(B->document()->firstBlock().text(), "The light-script language");
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(W->HelpMenu->HelpWindow));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(W->Parts().HelpMenu->HelpWindow));
   TBrowserCatcher Browser;
   QDesktopServices::setUrlHandler("qrc", &Browser, "Open");
   QDesktopServices::setUrlHandler("https", &Browser, "Open");

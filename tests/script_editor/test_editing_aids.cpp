@@ -41,10 +41,10 @@ class CompletionTest : public EditingAidsTest,
 TEST_P(CompletionTest, HighlightsAndReplacesTheIdentifier) {
   Type(GetParam().Before);
   CtrlSpace();
-  ASSERT_TRUE(W->ScriptCompletion->IsOpen());
-  EXPECT_EQ(W->ScriptCompletion->CurrentWord(), GetParam().Highlight);
-  QTest::keyClick(W->ScriptCompletion, Qt::Key_Return);
-  EXPECT_FALSE(W->ScriptCompletion->IsOpen());
+  ASSERT_TRUE(W->Parts().Completion->IsOpen());
+  EXPECT_EQ(W->Parts().Completion->CurrentWord(), GetParam().Highlight);
+  QTest::keyClick(W->Parts().Completion, Qt::Key_Return);
+  EXPECT_FALSE(W->Parts().Completion->IsOpen());
   EXPECT_EQ(Lines(), std::vector<std::string>{GetParam().After});
   Editor().undo();
   EXPECT_EQ(Lines(), std::vector<std::string>{GetParam().Before});
@@ -59,22 +59,22 @@ INSTANTIATE_TEST_SUITE_P(Words, CompletionTest,
 
 TEST_F(EditingAidsTest, NoCompletionInDebugMode) {
   Type("r");
-  W->ActDbgStartStop->Execute();
+  W->Parts().StartStop->Execute();
   CtrlSpace();
-  EXPECT_FALSE(W->ScriptCompletion->IsOpen());
+  EXPECT_FALSE(W->Parts().Completion->IsOpen());
   EXPECT_EQ(Lines(), std::vector<std::string>{"r"});
 }
 
 TEST_F(EditingAidsTest, ColorHelperTypesTheColourAtTheCaret) {
   Type("PC=");
   AnswerColorDialog(Qt::red);
-  W->ActColor->Execute();
+  W->Action("Выбрать цвет")->Execute();
   AnswerColorDialog(Qt::blue);
-  W->ActColor->Execute();
+  W->Action("Выбрать цвет")->Execute();
   EXPECT_EQ(Lines(), std::vector<std::string>{"PC=FF00000000FF"});
   EXPECT_EQ(Editor().textCursor().position(), 15);
   Update();
-  EXPECT_TRUE(W->ActSave->isEnabled());
+  EXPECT_TRUE(W->Action("Save")->isEnabled());
 }
 
 TEST_F(EditingAidsTest, ColorHelperKeepsTheSelection) {
@@ -83,17 +83,17 @@ TEST_F(EditingAidsTest, ColorHelperKeepsTheSelection) {
   C.setPosition(0, QTextCursor::KeepAnchor);
   Editor().setTextCursor(C);
   AnswerColorDialog(Qt::red);
-  W->ActColor->Execute();
+  W->Action("Выбрать цвет")->Execute();
   EXPECT_EQ(Lines(), std::vector<std::string>{"FF0000PC="});
 }
 
 TEST_F(EditingAidsTest, CancelledColorHelperInsertsNothing) {
   Type("PC=");
   AnswerColorDialog(QColor());
-  W->ActColor->Execute();
+  W->Action("Выбрать цвет")->Execute();
   EXPECT_EQ(Lines(), std::vector<std::string>{"PC="});
   EXPECT_FALSE(Editor().Modified());
-  EXPECT_FALSE(W->ColorDlg->SelectedColor().isValid());
+  EXPECT_FALSE(W->Parts().ColorDialog->SelectedColor().isValid());
 }
 
 } // namespace

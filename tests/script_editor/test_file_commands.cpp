@@ -31,8 +31,8 @@ class RoundTripTest : public FileCommandsTest, public ::testing::WithParamInterf
 TEST_P(RoundTripTest, SavesTheBytesItRead) {
   WriteBytes(Path("in.sc"), GetParam().Bytes);
   Make({Path("in.sc")});
-  W->ScriptFileName = Path("out.sc");
-  ASSERT_TRUE(W->ActSaveExecute());
+  Prompts.SaveFiles.push_back(Path("out.sc"));
+  ASSERT_TRUE(W->ActSaveAsExecute());
   EXPECT_EQ(ReadBytes(Path("out.sc")), GetParam().Bytes);
   EXPECT_TRUE(Prompts.Errors.isEmpty());
 }
@@ -62,7 +62,7 @@ TEST_F(FileCommandsTest, WritesEveryLineWithCrLf) {
 TEST_F(FileCommandsTest, StartsWithTheFileNamed) {
   WithFile();
   EXPECT_EQ(Lines(), (TLines{"A", "B"}));
-  EXPECT_EQ(W->ScriptFileName, Path("a.sc"));
+  EXPECT_EQ(W->FileName(), Path("a.sc"));
   EXPECT_FALSE(Editor().Modified());
   EXPECT_TRUE(Prompts.Errors.isEmpty());
 }
@@ -81,7 +81,7 @@ TEST_F(FileCommandsTest, OffersTheTextOfAnInterruptedSave) {
                                 "\" was interrupted.\r\nThe text from before it is in \"" +
                                 Path(".a.sc.before-save") +
                                 "\".\r\nOpen that text instead? (No opens the file as it is.)");
-    EXPECT_EQ(W->ScriptFileName, Path("a.sc"));
+    EXPECT_EQ(W->FileName(), Path("a.sc"));
     if (Answer == TSaveAnswer::Yes) {
       EXPECT_EQ(Lines(), (TLines{"OLD", "TEXT"}));
       EXPECT_TRUE(Editor().Modified()) << "the file still holds the other text";
@@ -105,7 +105,7 @@ TEST_F(FileCommandsTest, OpensWithoutAQuestionWhenNoSaveWasCutOff) {
 TEST_F(FileCommandsTest, StartsWithAMissingFile) {
   Make({Path("new.sc")});
   EXPECT_EQ(Prompts.Errors, QStringList{"Unable to open file \"" + Path("new.sc") + "\""});
-  EXPECT_EQ(W->ScriptFileName, Path("new.sc"));
+  EXPECT_EQ(W->FileName(), Path("new.sc"));
   EXPECT_EQ(W->windowTitle(), ScriptCaption(Path("new.sc")));
   EXPECT_EQ(Lines(), TLines{"r"});
   EXPECT_FALSE(Editor().Modified());
@@ -119,7 +119,7 @@ TEST_F(FileCommandsTest, StartsOnAFileThatCannotBeRead) {
     Prompts.Errors.clear();
     Make({Name});
     EXPECT_EQ(Prompts.Errors, QStringList{Message});
-    EXPECT_EQ(W->ScriptFileName, Name);
+    EXPECT_EQ(W->FileName(), Name);
     EXPECT_EQ(Lines(), TLines{"r"});
     EXPECT_FALSE(Editor().Modified());
   }
@@ -176,7 +176,7 @@ TEST_F(FileCommandsTest, SaveQuestionGuardsNew) {
   W->ActNewExecute();
   EXPECT_EQ(Prompts.Questions, 2);
   EXPECT_TRUE(Editor().IsBlank());
-  EXPECT_EQ(W->ScriptFileName, "");
+  EXPECT_EQ(W->FileName(), "");
   EXPECT_EQ(W->windowTitle(), "Script [noname]");
   EXPECT_TRUE(Editor().Modified());
   Editor().undo();
@@ -190,7 +190,7 @@ TEST_F(FileCommandsTest, YesSavesBeforeNew) {
   Prompts.Answers = {TSaveAnswer::Yes};
   W->ActNewExecute();
   EXPECT_EQ(ReadBytes(Path("a.sc")), "XA\r\nB\r\n");
-  EXPECT_EQ(W->ScriptFileName, "");
+  EXPECT_EQ(W->FileName(), "");
 }
 
 TEST_F(FileCommandsTest, ExitAsksTwiceWhileModified) {
@@ -234,7 +234,7 @@ TEST_F(FileCommandsTest, OpenCancelledAtTheQuestionStillSetsTheFolder) {
   Edit();
   W->ActOpenExecute();
   EXPECT_EQ(Prompts.Dialogs, 0);
-  EXPECT_EQ(W->OpenDialog.InitialDir, QCoreApplication::applicationDirPath() + "/");
+  EXPECT_EQ(W->Parts().OpenDialog->InitialDir, QCoreApplication::applicationDirPath() + "/");
 }
 
 TEST_F(FileCommandsTest, OpenAfterCancelledSaveAsReplacesTheText) {
@@ -248,9 +248,9 @@ TEST_F(FileCommandsTest, OpenAfterCancelledSaveAsReplacesTheText) {
   EXPECT_EQ(Prompts.Dialogs, 2);
   EXPECT_EQ(Lines(), TLines{"B1"});
   EXPECT_EQ(W->windowTitle(), ScriptCaption(Path("b.sc")));
-  EXPECT_EQ(W->OpenDialog.InitialDir, Dir.path() + "/");
-  EXPECT_EQ(W->OpenDialog.Filter, "Zentrova script files|*.sc|Any files|*.*");
-  EXPECT_EQ(W->SaveDialog.Filter, W->OpenDialog.Filter);
+  EXPECT_EQ(W->Parts().OpenDialog->InitialDir, Dir.path() + "/");
+  EXPECT_EQ(W->Parts().OpenDialog->Filter, "Zentrova script files|*.sc|Any files|*.*");
+  EXPECT_EQ(W->Parts().SaveDialog->Filter, W->Parts().OpenDialog->Filter);
 }
 
 TEST_F(FileCommandsTest, SaveAsStartsAtTheScriptsFolder) {
@@ -259,12 +259,12 @@ TEST_F(FileCommandsTest, SaveAsStartsAtTheScriptsFolder) {
   W->ActSaveAsExecute();
   EXPECT_EQ(Prompts.Shown.InitialDir, Dir.path() + "/");
   EXPECT_EQ(Prompts.Shown.FileName, "a.sc");
-  EXPECT_EQ(W->ScriptFileName, Path("a.sc"));
+  EXPECT_EQ(W->FileName(), Path("a.sc"));
 
   Prompts.SaveFiles = {Path("c.sc")};
   EXPECT_TRUE(W->ActSaveAsExecute());
   EXPECT_EQ(ReadBytes(Path("c.sc")), "A\r\nB\r\n");
-  EXPECT_EQ(W->ScriptFileName, Path("c.sc"));
+  EXPECT_EQ(W->FileName(), Path("c.sc"));
   EXPECT_EQ(W->windowTitle(), ScriptCaption(Path("c.sc")));
 }
 
@@ -272,12 +272,12 @@ TEST_F(FileCommandsTest, SaveOfAnUnnamedScriptIsSaveAs) {
   Make();
   Edit();
   Prompts.SaveFiles = {Path("u.sc")};
-  W->ActSave->Execute();
+  W->Action("Save")->Execute();
   EXPECT_EQ(ReadBytes(Path("u.sc")), "Xr\r\n");
   EXPECT_FALSE(Editor().Modified());
 
   W->ActNewExecute();
-  W->ActSave->Execute();
+  W->Action("Save")->Execute();
   EXPECT_EQ(Prompts.Dialogs, 1);
 }
 
@@ -321,7 +321,7 @@ TEST_F(FileCommandsTest, FailedOpenChangesNothing) {
     EXPECT_EQ(Prompts.Errors.last(), Message);
   }
   EXPECT_EQ(Lines(), (TLines{"XA", "B"}));
-  EXPECT_EQ(W->ScriptFileName, Path("a.sc"));
+  EXPECT_EQ(W->FileName(), Path("a.sc"));
   EXPECT_TRUE(Editor().Modified());
 }
 

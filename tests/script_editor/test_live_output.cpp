@@ -32,13 +32,13 @@ protected:
     W->AttachDbgForm(Form);
   }
   void TearDown() override { delete Form; }
-  QLabel &Panel() const { return *W->LiveOutput->Panel; }
+  QLabel &Panel() const { return *W->Parts().LiveOutput->Panel; }
   // Auto-runs the script at 1 ms a tick to its end, then lets held-back frames out.
   void RunToEnd(std::vector<std::string> Lines) {
     Editor().SetLines(Lines);
-    W->RunSpeed->setValue(4);
-    W->ActDbgStartStop->Execute();
-    W->ActAutoRun->Execute();
+    W->Parts().RunSpeed->setValue(4);
+    W->Parts().StartStop->Execute();
+    W->Action("Run script")->Execute();
     for (int I = 0; I < 100000 && W->Session().Debugger().DbgMode; I++)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QTest::qWait(40);
@@ -61,10 +61,10 @@ const std::vector<std::string> cChase = {
 
 TEST_F(LiveOutputTest, TheDebugMenuEndsWithTheItemAfterASeparator) {
   Make();
-  QList<QAction *> Items = W->MenuDebug->actions();
+  QList<QAction *> Items = Menu("Debug")->actions();
   ASSERT_GE(Items.size(), 7);
-  EXPECT_EQ(Items[0], W->ActDbgStartStop);
-  EXPECT_EQ(Items[4], W->ActDbgStop);
+  EXPECT_EQ(Items[0], W->Parts().StartStop);
+  EXPECT_EQ(Items[4], W->Action("Pause"));
   EXPECT_TRUE(Items[Items.size() - 2]->isSeparator());
   EXPECT_EQ(Items.back()->text(), "Live output...");
   EXPECT_FALSE(Panel().isVisibleTo(W.get())) << "no panel while output is off";
@@ -73,7 +73,7 @@ TEST_F(LiveOutputTest, TheDebugMenuEndsWithTheItemAfterASeparator) {
 TEST_F(LiveOutputTest, TheStripEndsOnTheColoursOfTheLedRow) {
   TLoopbackReceiver Strip;
   MakeWithForm();
-  W->LiveOutput->Apply({true, QString::fromStdString(Ddp(Strip)), 10});
+  W->Parts().LiveOutput->Apply({true, QString::fromStdString(Ddp(Strip)), 10});
   EXPECT_TRUE(Panel().isVisibleTo(W.get()));
   EXPECT_EQ(Panel().text(), "Live");
   EXPECT_EQ(Panel().statusTip(), QString::fromStdString("Live output to " + Ddp(Strip)));
@@ -94,7 +94,7 @@ TEST_F(LiveOutputTest, ASendErrorShowsInThePanelAndTheRunGoesOn) {
   }
   MakeWithForm();
   QString Url = "e131://127.0.0.1:" + QString::number(Port) + "/3";
-  W->LiveOutput->Apply({true, Url, 0});
+  W->Parts().LiveOutput->Apply({true, Url, 0});
   RunToEnd(cChase);
   EXPECT_FALSE(W->Session().Debugger().DbgMode) << "the run reached its end";
   EXPECT_EQ(Panel().text(), "Live: error");
@@ -105,8 +105,8 @@ TEST_F(LiveOutputTest, ASendErrorShowsInThePanelAndTheRunGoesOn) {
 TEST_F(LiveOutputTest, SwitchedOffNothingIsSent) {
   TLoopbackReceiver Strip;
   MakeWithForm();
-  W->LiveOutput->Apply({true, QString::fromStdString(Ddp(Strip)), 10});
-  W->LiveOutput->Apply({false, QString::fromStdString(Ddp(Strip)), 10});
+  W->Parts().LiveOutput->Apply({true, QString::fromStdString(Ddp(Strip)), 10});
+  W->Parts().LiveOutput->Apply({false, QString::fromStdString(Ddp(Strip)), 10});
   EXPECT_FALSE(Panel().isVisibleTo(W.get()));
   RunToEnd(cChase);
   EXPECT_TRUE(Strip.Drain().empty());
@@ -117,7 +117,7 @@ TEST_F(LiveOutputTest, KeptInASectionOfItsOwnAndRestored) {
   std::string Before = "[TApplication.Script]\r\nScript_Left=20\r\n; note\r\n";
   WriteBytes(Ini(), Before);
   Make();
-  W->LiveOutput->Apply({true, QString::fromStdString(Ddp(Strip)), 25});
+  W->Parts().LiveOutput->Apply({true, QString::fromStdString(Ddp(Strip)), 25});
   W->show();
   ASSERT_TRUE(W->close());
   W.reset();
@@ -132,8 +132,8 @@ TEST_F(LiveOutputTest, KeptInASectionOfItsOwnAndRestored) {
   for (const char *Period : {"", "PeriodMs=x\n", "PeriodMs=1001\n", "PeriodMs=-5\n"}) {
     WriteBytes(Ini(), "[LiveOutput]\n" + std::string(Period) + "WhenRunEnds=keep\n");
     Make();
-    EXPECT_EQ(W->LiveOutput->Settings().PeriodMs, 10) << "'" << Period << "': the default";
-    EXPECT_EQ(W->LiveOutput->Settings().AtEnd, TRunEnd::Keep);
+    EXPECT_EQ(W->Parts().LiveOutput->Settings().PeriodMs, 10) << "'" << Period << "': the default";
+    EXPECT_EQ(W->Parts().LiveOutput->Settings().AtEnd, TRunEnd::Keep);
     W->show();
     ASSERT_TRUE(W->close());
     W.reset();
@@ -161,10 +161,10 @@ TEST_F(LiveOutputTest, AWrongTargetIsShortInThePanelAndWholeInItsHintAndTheDialo
       {"e131:///1?interface=nosuch0", "no network interface 'nosuch0' on this machine"},
   };
   for (auto [Url, Error] : Cases) {
-    W->LiveOutput->Apply({true, Url, 10});
+    W->Parts().LiveOutput->Apply({true, Url, 10});
     EXPECT_EQ(Panel().text(), "Live: error");
     EXPECT_EQ(Panel().statusTip(), QString("Live output to ") + Url + ": " + Error);
-    EXPECT_FALSE(W->LiveOutput->Feed()->On());
+    EXPECT_FALSE(W->Parts().LiveOutput->Feed()->On());
   }
   QTimer::singleShot(0, [] {
     auto *D = qobject_cast<TLiveOutputDialog *>(QApplication::activeModalWidget());
@@ -173,7 +173,7 @@ TEST_F(LiveOutputTest, AWrongTargetIsShortInThePanelAndWholeInItsHintAndTheDialo
     EXPECT_FALSE(D->Status->isHidden());
     D->reject();
   });
-  W->LiveOutput->ActLiveOutput->Execute();
+  W->Parts().LiveOutput->ActLiveOutput->Execute();
 }
 
 // At the designed width, with problems counted and frames going out, panel 1 keeps the room to
@@ -183,17 +183,17 @@ TEST_F(LiveOutputTest, StatusPanelOneKeepsItsRoom) {
   W->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
   Editor().SetLines({"PNTX", "PNTY", "PNTZ", ""});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return W->ScriptEditor->Flags().Count() == 3; }, 5000));
-  W->LiveOutput->Apply({true, "e131://h/70000", 10});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return W->Parts().Editor->Flags().Count() == 3; }, 5000));
+  W->Parts().LiveOutput->Apply({true, "e131://h/70000", 10});
   Update();
   QCoreApplication::processEvents();
-  QLabel *Count = W->Problems->Panel;
+  QLabel *Count = W->Parts().Problems->Panel;
   EXPECT_EQ(Count->text(), "3 problems");
   ASSERT_TRUE(Panel().isVisible());
   for (QLabel *L : {Count, &Panel()})
     EXPECT_LE(L->width(), L->sizeHint().width()) << L->text().toStdString();
   EXPECT_EQ(W->width(), 488);
-  EXPECT_GE(W->StatusPanel[1]->width(), 180);
+  EXPECT_GE(W->Parts().StatusPanel[1]->width(), 180);
 }
 
 TEST(LiveOutputDialog, FieldsAndUrlFollowEachOther) {
@@ -235,7 +235,7 @@ protected:
   void Step(int N = 1) {
     for (int I = 0; I < N; I++) {
       QTest::qWait(12); // past the period, so each frame goes at once
-      W->ActDbgStep->Execute();
+      W->Action("Step")->Execute();
     }
   }
   // What came, as "R" for a packet with the LED row's colours, "?" for other colours, "!"
@@ -256,10 +256,10 @@ protected:
 TEST_F(LiveCycleTest, TheStripFollowsStepsStepsBackAndTheEndOfDebugMode) {
   MakeWithForm();
   Editor().SetLines(cChase);
-  W->ActDbgStartStop->Execute();
+  W->Parts().StartStop->Execute();
   Step(4); // to the first frame
   EXPECT_EQ(Got(), "");
-  W->LiveOutput->Apply({true, Url(), 10});
+  W->Parts().LiveOutput->Apply({true, Url(), 10});
   EXPECT_EQ(Got(), "R") << "switched on while paused: the row at once";
   std::vector<uint8_t> First = LedRow();
   Step(3); // the next frame
@@ -274,11 +274,11 @@ TEST_F(LiveCycleTest, TheStripFollowsStepsStepsBackAndTheEndOfDebugMode) {
   std::string Back = Got();
   ASSERT_FALSE(Back.empty());
   EXPECT_EQ(Back.back(), 'R') << "a step back sends the restored row";
-  W->LiveOutput->Apply(W->LiveOutput->Settings());
+  W->Parts().LiveOutput->Apply(W->Parts().LiveOutput->Settings());
   EXPECT_EQ(Got(), "") << "OK without a change sends nothing";
-  W->LiveOutput->Apply({true, Url(), 20});
+  W->Parts().LiveOutput->Apply({true, Url(), 20});
   EXPECT_EQ(Got(), "!!!R") << "a new period: the stream starts again with the row";
-  W->ActDbgStartStop->Execute();
+  W->Parts().StartStop->Execute();
   EXPECT_EQ(Got(), "!!!") << "debug mode ends: the strip is released";
   QTest::qWait(1100);
   EXPECT_EQ(Got(), "") << "and nothing repeats after";
@@ -287,15 +287,15 @@ TEST_F(LiveCycleTest, TheStripFollowsStepsStepsBackAndTheEndOfDebugMode) {
 TEST_F(LiveCycleTest, KeepOrBlackHoldTheStripAfterDebugMode) {
   MakeWithForm();
   Editor().SetLines(cChase);
-  W->LiveOutput->Apply({true, Url(), 10, TRunEnd::Keep});
-  W->ActDbgStartStop->Execute();
+  W->Parts().LiveOutput->Apply({true, Url(), 10, TRunEnd::Keep});
+  W->Parts().StartStop->Execute();
   EXPECT_EQ(Got(), "R") << "debug mode begins: the row as it is";
   Step(4);
   EXPECT_EQ(Got(), "R");
-  W->ActDbgStartStop->Execute();
+  W->Parts().StartStop->Execute();
   EXPECT_EQ(Got(), "") << "kept: no terminated packets";
   QTest::qWait(12);
-  W->LiveOutput->Apply({true, Url(), 10, TRunEnd::Black});
+  W->Parts().LiveOutput->Apply({true, Url(), 10, TRunEnd::Black});
   std::vector<TDatagram> Black = Strip.Drain();
   ASSERT_EQ(Black.size(), 1u);
   EXPECT_EQ(DecodeE131(Black[0]).Slots, std::vector<uint8_t>(96, 0));

@@ -39,12 +39,12 @@ protected:
     Update();
     // The toolbar shows or hides the slider when it next lays itself out.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    return {W->ActDbgStartStop->isEnabled(), W->ActDbgStartStop->isChecked(),
-            W->ActDbgStartStop->text(),      W->ActDbgStep->isEnabled(),
-            W->ActRunTo->isEnabled(),        W->ActAutoRun->isEnabled(),
-            W->ActDbgStop->isEnabled(),      W->ActSave->isEnabled(),
-            W->ActSaveAs->isEnabled(),       W->ActColor->isEnabled(),
-            W->RunSpeed->isVisible(),        W->StatusPanel[0]->text()};
+    return {W->Parts().StartStop->isEnabled(),     W->Parts().StartStop->isChecked(),
+            W->Parts().StartStop->text(),          W->Action("Step")->isEnabled(),
+            W->Action("Run to line")->isEnabled(), W->Action("Run script")->isEnabled(),
+            W->Action("Pause")->isEnabled(),       W->Action("Save")->isEnabled(),
+            W->Action("Save As...")->isEnabled(),  W->Action("Выбрать цвет")->isEnabled(),
+            W->Parts().RunSpeed->isVisible(),      W->Parts().StatusPanel[0]->text()};
   }
   void Show() {
     W->show();
@@ -72,23 +72,23 @@ TEST_F(MainWindowTest, OpensAsDesigned) {
   EXPECT_EQ(W->windowTitle(), "Script [noname]");
   EXPECT_EQ(Editor().statusTip(), "Script commands");
   Show();
-  EXPECT_EQ(W->ToolBar->height(), 32);
+  EXPECT_EQ(W->Parts().ToolBar->height(), 32);
   EXPECT_EQ(W->statusBar()->height(), 23);
 }
 
 TEST_F(MainWindowTest, ThreeStatesSetTheActions) {
   Make();
   Show();
-  W->RunSpeed->setValue(0); // a slow timer never ticks during the test
+  W->Parts().RunSpeed->setValue(0); // a slow timer never ticks during the test
   EXPECT_EQ(States(), (TStates{true, false, "Start", false, false, false, false, false, true, true,
                                false, "Edit"}));
-  W->ActDbgStartStop->Execute();
+  W->Parts().StartStop->Execute();
   EXPECT_EQ(States(), (TStates{true, true, "Stop", true, true, true, false, false, true, false,
                                false, "Debug"}));
-  W->ActAutoRun->Execute();
+  W->Action("Run script")->Execute();
   EXPECT_EQ(States(), (TStates{true, true, "Stop", false, false, false, true, false, true, false,
                                true, "Debug"}));
-  W->ActDbgStartStop->Execute();
+  W->Parts().StartStop->Execute();
   EXPECT_EQ(States(), (TStates{true, false, "Start", false, false, false, false, false, true, true,
                                false, "Edit"}));
 }
@@ -121,7 +121,7 @@ TEST_F(MainWindowTest, ShortcutsReachActionsWhileEditorHasFocus) {
   Make();
   Editor().SetLines({"CLR", "PM=00", "PNT", ""});
   Show();
-  W->ActDbgStartStop->Execute();
+  W->Parts().StartStop->Execute();
   Update();
   Key(Qt::Key_F8);
   EXPECT_EQ(W->Session().Machine().CurStr, 2);
@@ -130,7 +130,7 @@ TEST_F(MainWindowTest, ShortcutsReachActionsWhileEditorHasFocus) {
   Update();
   Key(Qt::Key_F11);
   EXPECT_FALSE(W->Session().RunTimer->isActive());
-  W->ScriptFileName = Path("keys.sc");
+  Prompts.SaveFiles.push_back(Path("keys.sc")); // Save of an unnamed text asks for a name
   Editor().SetModified(true);
   Update();
   Key(Qt::CTRL | Qt::Key_S);
@@ -143,7 +143,7 @@ TEST_F(MainWindowTest, ShortcutsWorkWhileTheWatchWindowIsActive) {
   W->AttachDbgForm(&Form);
   Editor().SetLines({"CLR", "PNT", ""});
   Show();
-  W->ActDbgStartStop->Execute();
+  W->Parts().StartStop->Execute();
   Form.activateWindow();
   Update();
   QTest::keyClick(&Form, Qt::Key_F8);
@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, TheWatchWindowGoesWithTheWindowWhoseMachineItShows) {
   QPointer<TDbgForm> Form = new TDbgForm(W->Session().Machine());
   W->AttachDbgForm(Form);
   Show();
-  W->ActDbgStartStop->Execute();
+  W->Parts().StartStop->Execute();
   W.reset();
   EXPECT_TRUE(Form.isNull());
 }
@@ -180,16 +180,16 @@ TEST_F(MainWindowTest, StepsMoveTheCaretAndColourTheLine) {
   W->AttachDbgForm(&Form);
   Editor().SetLines({"CLR", "PB=FF PM=00", "WT=01"});
   Show();
-  W->ActDbgStartStop->Execute();
+  W->Parts().StartStop->Execute();
   EXPECT_TRUE(Form.isVisible());
   EXPECT_TRUE(Editor().isReadOnly());
-  W->ActDbgStep->Execute();
+  W->Action("Step")->Execute();
   EXPECT_EQ(Editor().CaretRow(), 2);
   EXPECT_EQ(LineBackground(2), QColor(0, 0, 255));
   EXPECT_EQ(LineBackground(1), Editor().palette().color(QPalette::Base));
-  W->ActDbgStep->Execute();
+  W->Action("Step")->Execute();
   EXPECT_EQ(W->Session().Machine().Pixel[0].Bright, 0xFF);
-  W->ActDbgStep->Execute();
+  W->Action("Step")->Execute();
   EXPECT_FALSE(W->Session().Debugger().DbgMode);
   EXPECT_FALSE(Form.isVisible());
   EXPECT_FALSE(Editor().isReadOnly());
@@ -213,8 +213,8 @@ TEST_F(MainWindowTest, EveryTickReachesTheScreenAtTheNextDisplayFrame) {
   W->AttachDbgForm(&Form);
   Editor().SetLines({"PB=FF PF=10", "RPT", "PM=00 V0+01", "PNT INF", ""});
   Show();
-  W->ActDbgStartStop->Execute();
-  W->ActAutoRun->Execute(); // at the slowest speed: the ticks here are driven by hand
+  W->Parts().StartStop->Execute();
+  W->Action("Run script")->Execute(); // at the slowest speed: the ticks here are driven by hand
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
   QTest::qWait(50);
   QWidget &View = *Editor().viewport();
@@ -237,9 +237,9 @@ TEST_F(MainWindowTest, RunToLineStopsBeforeTheTarget) {
   Make();
   Editor().SetLines({"CLR", "V0+01", "V0+01", "V0+01", "V0+01", "V0+01", ""});
   Show();
-  W->RunSpeed->setValue(4);
-  W->ActDbgStartStop->Execute();
-  W->ActDbgStep->Execute();
+  W->Parts().RunSpeed->setValue(4);
+  W->Parts().StartStop->Execute();
+  W->Action("Step")->Execute();
   Editor().SetCaretRow(5);
   Update();
   Key(Qt::Key_F9);
@@ -257,8 +257,8 @@ TEST_F(MainWindowTest, AutoRunEndsDebugModeAtTheEnd) {
   Make();
   Editor().SetLines({"V0+01", "WT=02", "V0+01", ""});
   Show();
-  W->RunSpeed->setValue(4);
-  W->ActDbgStartStop->Execute();
+  W->Parts().RunSpeed->setValue(4);
+  W->Parts().StartStop->Execute();
   Update();
   Key(Qt::Key_F10);
   EXPECT_TRUE(States().Slider);
@@ -271,11 +271,11 @@ TEST_F(MainWindowTest, AutoRunEndsDebugModeAtTheEnd) {
 
 TEST_F(MainWindowTest, SliderChangesARunningInterval) {
   Make();
-  W->RunSpeed->setValue(0);
-  W->ActDbgStartStop->Execute();
-  W->ActAutoRun->Execute();
+  W->Parts().RunSpeed->setValue(0);
+  W->Parts().StartStop->Execute();
+  W->Action("Run script")->Execute();
   EXPECT_EQ(W->Session().RunTimer->interval(), 1000);
-  W->RunSpeed->setValue(4);
+  W->Parts().RunSpeed->setValue(4);
   EXPECT_EQ(W->Session().RunTimer->interval(), 1);
   EXPECT_TRUE(W->Session().RunTimer->isActive());
 }
@@ -286,21 +286,22 @@ TEST_F(MainWindowTest, HintsReachPanelOneAndNoTooltipShows) {
   auto Enter = [&](QWidget *Widget) {
     QEnterEvent E(QPointF(1, 1), QPointF(1, 1), Widget->mapToGlobal(QPointF(1, 1)));
     QApplication::sendEvent(Widget, &E);
-    return W->StatusPanel[1]->text();
+    return W->Parts().StatusPanel[1]->text();
   };
   EXPECT_EQ(Enter(Editor().viewport()), "Script commands");
   EXPECT_EQ(Enter(W->statusBar()), "Сведения об объекте под курсором");
-  EXPECT_EQ(Enter(W->ToolBar->widgetForAction(W->ActOpen)), "Open script file from disk");
-  EXPECT_EQ(Enter(W->ToolBar), "");
-  emit W->menuBar()->hovered(W->MenuFile->menuAction());
-  EXPECT_EQ(W->StatusPanel[1]->text(), "Файловые команды");
+  EXPECT_EQ(Enter(W->Parts().ToolBar->widgetForAction(W->Action("Open"))),
+            "Open script file from disk");
+  EXPECT_EQ(Enter(W->Parts().ToolBar), "");
+  emit W->menuBar()->hovered(Menu("File")->menuAction());
+  EXPECT_EQ(W->Parts().StatusPanel[1]->text(), "Файловые команды");
 
   TDbgForm Form(W->Session().Machine());
   W->AttachDbgForm(&Form);
   Form.show();
   EXPECT_EQ(Enter(Form.Pix), "Internal state of pixels");
 
-  QWidget *Button = W->ToolBar->widgetForAction(W->ActDbgStep);
+  QWidget *Button = W->Parts().ToolBar->widgetForAction(W->Action("Step"));
   QHelpEvent Tip(QEvent::ToolTip, QPoint(2, 2), Button->mapToGlobal(QPoint(2, 2)));
   QApplication::sendEvent(Button, &Tip);
   EXPECT_FALSE(QToolTip::isVisible());

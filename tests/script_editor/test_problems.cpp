@@ -26,7 +26,7 @@ protected:
   // Waits for the check after the typing pause.
   bool Checked(int Count) {
     return QTest::qWaitFor(
-        [&] { return !W->Problems->Checker->Busy() && Flags().Count() == Count; }, 5000);
+        [&] { return !W->Parts().Problems->Checker->Busy() && Flags().Count() == Count; }, 5000);
   }
   const TTextFlags &Flags() const { return Editor().Flags(); }
   void CaretAt(int Line, int Column) {
@@ -42,7 +42,7 @@ protected:
   }
   QString ProblemCount() {
     Update();
-    return W->Problems->Panel->text();
+    return W->Parts().Problems->Panel->text();
   }
 };
 
@@ -62,7 +62,8 @@ TEST_F(ProblemsTest, TypoIsUnderlinedAndMarkedAfterThePause) {
   EXPECT_EQ(GutterMark(1), TEditorGutter::cFlagColor);
   EXPECT_NE(GutterMark(0), TEditorGutter::cFlagColor);
   EXPECT_EQ(ProblemCount(), "1 problem");
-  EXPECT_EQ(W->StatusPanel[1]->text(), QString::fromStdString(Expected.Message)); // caret on it
+  EXPECT_EQ(W->Parts().StatusPanel[1]->text(),
+            QString::fromStdString(Expected.Message)); // caret on it
 }
 
 TEST_F(ProblemsTest, CaretInASpanShowsItsMessage) {
@@ -71,13 +72,13 @@ TEST_F(ProblemsTest, CaretInASpanShowsItsMessage) {
   const TWarning Expected = LintScript({"CLR", "GC=FF00 PNT", ""}).at(0);
   W->StatusLong("Script commands");
   CaretAt(1, 1);
-  EXPECT_EQ(W->StatusPanel[1]->text(), QString::fromStdString(Expected.Message));
+  EXPECT_EQ(W->Parts().StatusPanel[1]->text(), QString::fromStdString(Expected.Message));
   CaretAt(1, 2);
   W->StatusLong("a pointer hint");
   CaretAt(1, 3);
-  EXPECT_EQ(W->StatusPanel[1]->text(), "a pointer hint"); // still the same span
+  EXPECT_EQ(W->Parts().StatusPanel[1]->text(), "a pointer hint"); // still the same span
   CaretAt(0, 1);
-  EXPECT_EQ(W->StatusPanel[1]->text(), W->AppProp->CurrentHint());
+  EXPECT_EQ(W->Parts().StatusPanel[1]->text(), W->Parts().AppProp->CurrentHint());
 }
 
 TEST_F(ProblemsTest, KeysGoRoundTheProblems) {
@@ -100,13 +101,13 @@ TEST_F(ProblemsTest, KeysGoRoundTheProblems) {
 
 TEST_F(ProblemsTest, FindingsOfAnOlderTextAreDropped) {
   Show({"PNTX", ""});
-  W->Problems->Checker->SetPause(60000);
-  W->Problems->Checker->CheckNow();
+  W->Parts().Problems->Checker->SetPause(60000);
+  W->Parts().Problems->Checker->CheckNow();
   CaretAt(1, 0);
   Editor().InsertAtCaret("GC=FF00\n"); // before the check can report
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !W->Problems->Checker->Busy(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !W->Parts().Problems->Checker->Busy(); }, 5000));
   EXPECT_EQ(Flags().Count(), 0);
-  W->Problems->Checker->CheckNow();
+  W->Parts().Problems->Checker->CheckNow();
   ASSERT_TRUE(Checked(2));
 }
 
@@ -141,14 +142,14 @@ TEST_F(ProblemsTest, CheckedLinesFollowEveryEdit) {
       [[fallthrough]];
     default: C.insertText(Pieces[Random() % std::size(Pieces)]);
     }
-    ASSERT_EQ(W->Problems->Checker->Lines(), Lines()) << Step;
+    ASSERT_EQ(W->Parts().Problems->Checker->Lines(), Lines()) << Step;
   }
   Editor().SetLines({"A", "B"});
-  EXPECT_EQ(W->Problems->Checker->Lines(), Lines());
+  EXPECT_EQ(W->Parts().Problems->Checker->Lines(), Lines());
   Editor().SetLines({});
-  EXPECT_EQ(W->Problems->Checker->Lines(), Lines());
+  EXPECT_EQ(W->Parts().Problems->Checker->Lines(), Lines());
   Editor().InsertAtCaret("PNT");
-  EXPECT_EQ(W->Problems->Checker->Lines(), Lines());
+  EXPECT_EQ(W->Parts().Problems->Checker->Lines(), Lines());
 }
 
 TEST_F(ProblemsTest, ShowProblemsOffHidesThemAll) {
@@ -158,12 +159,12 @@ TEST_F(ProblemsTest, ShowProblemsOffHidesThemAll) {
   Update();
   EXPECT_EQ(Flags().Count(), 0);
   EXPECT_TRUE(Editor().extraSelections().isEmpty());
-  EXPECT_FALSE(W->Problems->Panel->isVisible());
+  EXPECT_FALSE(W->Parts().Problems->Panel->isVisible());
   EXPECT_FALSE(W->Action("Next problem")->isEnabled());
   W->Action("Show problems")->trigger();
   ASSERT_TRUE(Checked(1));
   EXPECT_EQ(ProblemCount(), "1 problem");
-  EXPECT_TRUE(W->Problems->Panel->isVisible());
+  EXPECT_TRUE(W->Parts().Problems->Panel->isVisible());
 }
 
 // A new user's first sight is the placeholder of a new script: it is no work of theirs to fault.
@@ -175,7 +176,7 @@ TEST_F(ProblemsTest, TheStartingTextIsCheckedOnlyOnceEdited) {
   W->Action("Show problems")->trigger();
   W->Action("Show problems")->trigger();
   QTest::qWait(4 * TProblemChecker::cPauseMs);
-  EXPECT_FALSE(W->Problems->Checker->Busy());
+  EXPECT_FALSE(W->Parts().Problems->Checker->Busy());
   EXPECT_EQ(ProblemCount(), "No problems");
   Editor().setFocus();
   QTest::keyClick(&Editor(), Qt::Key_End);
@@ -226,7 +227,7 @@ TEST_F(ProblemsTest, AClickOnTheCountOpensThePanelAndItIsKept) {
   Show({"PNTX", ""});
   ASSERT_TRUE(Checked(1));
   Update();
-  QTest::mouseClick(W->Problems->Panel, Qt::LeftButton);
+  QTest::mouseClick(W->Parts().Problems->Panel, Qt::LeftButton);
   EXPECT_TRUE(W->findChild<TProblemsList *>()->isVisible());
   Update();
   EXPECT_TRUE(W->Action("Problems")->isChecked());

@@ -21,12 +21,12 @@ protected:
   }
   QStringList MenuItems() const {
     QStringList Out;
-    for (QAction *A : W->RecentFiles->MenuRecent->actions())
+    for (QAction *A : W->Parts().RecentFiles->MenuRecent->actions())
       Out << A->text();
     return Out;
   }
   void Choose(int N) {
-    W->RecentFiles->MenuRecent->actions().at(N)->trigger();
+    W->Parts().RecentFiles->MenuRecent->actions().at(N)->trigger();
     QCoreApplication::processEvents();
   }
   void Close() {
@@ -48,7 +48,7 @@ protected:
 
 TEST_F(RecentFilesTest, NewestFirstAndNoMoreThanEight) {
   Make();
-  EXPECT_FALSE(W->RecentFiles->MenuRecent->menuAction()->isEnabled());
+  EXPECT_FALSE(W->Parts().RecentFiles->MenuRecent->menuAction()->isEnabled());
   for (int I = 1; I <= 9; I++)
     ASSERT_TRUE(W->LoadFile(Script(QString("s%1.sc").arg(I))));
   W->LoadFile(Path("s5.sc"));
@@ -57,10 +57,10 @@ TEST_F(RecentFilesTest, NewestFirstAndNoMoreThanEight) {
   QStringList Expected = {Path("saved.sc"), Path("s5.sc")};
   for (int I : {9, 8, 7, 6, 4, 3})
     Expected << Path(QString("s%1.sc").arg(I));
-  EXPECT_EQ(W->RecentFiles->Paths(), Expected);
+  EXPECT_EQ(W->Parts().RecentFiles->Paths(), Expected);
   EXPECT_EQ(MenuItems().size(), 8);
   EXPECT_EQ(MenuItems().at(0), "&1 " + RecentEntryText(Path("saved.sc")));
-  EXPECT_TRUE(W->RecentFiles->MenuRecent->menuAction()->isEnabled());
+  EXPECT_TRUE(W->Parts().RecentFiles->MenuRecent->menuAction()->isEnabled());
 }
 
 TEST(RecentEntryText, ShortensTheMiddleAndKeepsTheName) {
@@ -95,13 +95,13 @@ TEST_F(RecentFilesTest, LongPathsReadInANarrowMenu) {
   ASSERT_TRUE(W->LoadFile(FN));
   W->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
-  W->RecentFiles->MenuRecent->popup(W->mapToGlobal(QPoint(0, 0)));
-  EXPECT_LE(W->RecentFiles->MenuRecent->width(), W->width());
-  QAction *Item = W->RecentFiles->MenuRecent->actions().at(0);
+  W->Parts().RecentFiles->MenuRecent->popup(W->mapToGlobal(QPoint(0, 0)));
+  EXPECT_LE(W->Parts().RecentFiles->MenuRecent->width(), W->width());
+  QAction *Item = W->Parts().RecentFiles->MenuRecent->actions().at(0);
   EXPECT_TRUE(Item->text().endsWith("/a&&b.sc")) << Item->text().toStdString();
-  W->RecentFiles->MenuRecent->setActiveAction(Item);
-  EXPECT_EQ(W->StatusPanel[1]->text(), "Open " + FN);
-  W->RecentFiles->MenuRecent->close();
+  W->Parts().RecentFiles->MenuRecent->setActiveAction(Item);
+  EXPECT_EQ(W->Parts().StatusPanel[1]->text(), "Open " + FN);
+  W->Parts().RecentFiles->MenuRecent->close();
 }
 
 TEST_F(RecentFilesTest, ChoosingOneAsksTheSaveQuestionFirst) {
@@ -112,12 +112,12 @@ TEST_F(RecentFilesTest, ChoosingOneAsksTheSaveQuestionFirst) {
   Prompts.Answers = {TSaveAnswer::Cancel, TSaveAnswer::No};
   Choose(1);
   EXPECT_EQ(Prompts.Questions, 1);
-  EXPECT_EQ(W->ScriptFileName, Path("b.sc"));
+  EXPECT_EQ(W->FileName(), Path("b.sc"));
   Choose(1);
   EXPECT_EQ(Prompts.Questions, 2);
-  EXPECT_EQ(W->ScriptFileName, Path("a.sc"));
+  EXPECT_EQ(W->FileName(), Path("a.sc"));
   EXPECT_EQ(Lines(), std::vector<std::string>{"PNT"});
-  EXPECT_EQ(W->RecentFiles->Paths().first(), Path("a.sc"));
+  EXPECT_EQ(W->Parts().RecentFiles->Paths().first(), Path("a.sc"));
 }
 
 TEST_F(RecentFilesTest, AMissingFileSaysSoAndLeavesTheList) {
@@ -131,7 +131,7 @@ TEST_F(RecentFilesTest, AMissingFileSaysSoAndLeavesTheList) {
                                         "\" no longer exists; it leaves the "
                                         "recent files."});
   EXPECT_EQ(Prompts.Questions, 0);
-  EXPECT_EQ(W->RecentFiles->Paths(), QStringList{Path("kept.sc")});
+  EXPECT_EQ(W->Parts().RecentFiles->Paths(), QStringList{Path("kept.sc")});
   EXPECT_EQ(MenuItems().size(), 1);
   EXPECT_EQ(Lines(), std::vector<std::string>{"xCLR"});
 }
@@ -150,7 +150,7 @@ TEST_F(RecentFilesTest, ListComesBackFromASectionOfItsOwn) {
                        "\nFile2=" + Path("one.sc").toStdString() + "\nFile3=\n"),
             std::string::npos);
   Make();
-  EXPECT_EQ(W->RecentFiles->Paths(), QStringList({Path("two.sc"), Path("one.sc")}));
+  EXPECT_EQ(W->Parts().RecentFiles->Paths(), QStringList({Path("two.sc"), Path("one.sc")}));
 }
 
 TEST_F(RecentFilesTest, ViewChoicesAreKeptInTheirOwnSection) {
@@ -158,7 +158,7 @@ TEST_F(RecentFilesTest, ViewChoicesAreKeptInTheirOwnSection) {
   WriteBytes(Ini(), Before);
   Make();
   W->Action("Show problems")->trigger();
-  EXPECT_FALSE(W->Problems->Enabled());
+  EXPECT_FALSE(W->Parts().Problems->Enabled());
   Close();
   const std::string After = ReadBytes(Ini());
   EXPECT_EQ(After.substr(0, After.find("[View]")),
@@ -169,14 +169,15 @@ TEST_F(RecentFilesTest, ViewChoicesAreKeptInTheirOwnSection) {
             "[View]\r\nSyntaxColours=1\r\nShowProblems=0\r\nProblemsPanel=0\r\n");
   Make();
   EXPECT_FALSE(W->Action("Show problems")->isChecked());
-  EXPECT_FALSE(W->Problems->Enabled());
+  EXPECT_FALSE(W->Parts().Problems->Enabled());
   EXPECT_TRUE(W->Action("Syntax colours")->isChecked());
   W->Action("Syntax colours")->trigger();
-  EXPECT_FALSE(W->ViewSwitches->SyntaxColours());
+  EXPECT_FALSE(W->Parts().ViewSwitches->SyntaxColours());
   Close();
   Make();
   EXPECT_FALSE(W->Action("Syntax colours")->isChecked());
-  EXPECT_FALSE(W->ViewSwitches->SyntaxColours()) << "the highlighter follows the stored choice";
+  EXPECT_FALSE(W->Parts().ViewSwitches->SyntaxColours())
+      << "the highlighter follows the stored choice";
 }
 
 // A value that is no boolean is taken as if it were missing: colours and checking stay on.
@@ -185,14 +186,14 @@ TEST_F(RecentFilesTest, DamagedViewChoicesFallBackToTheDefaults) {
     WriteBytes(Ini(), "[View]\nSyntaxColours=" + Damaged + "\nShowProblems=" + Damaged +
                           "\nProblemsPanel=" + Damaged + "\n");
     Make();
-    EXPECT_TRUE(W->ViewSwitches->SyntaxColours()) << Damaged;
-    EXPECT_TRUE(W->Problems->Enabled()) << Damaged;
+    EXPECT_TRUE(W->Parts().ViewSwitches->SyntaxColours()) << Damaged;
+    EXPECT_TRUE(W->Parts().Problems->Enabled()) << Damaged;
     EXPECT_FALSE(W->Action("Problems")->isChecked()) << Damaged;
   }
   WriteBytes(Ini(), "[View]\nSyntaxColours= 0\nShowProblems=0 \nProblemsPanel=1\n");
   Make();
-  EXPECT_FALSE(W->ViewSwitches->SyntaxColours());
-  EXPECT_FALSE(W->Problems->Enabled());
+  EXPECT_FALSE(W->Parts().ViewSwitches->SyntaxColours());
+  EXPECT_FALSE(W->Parts().Problems->Enabled());
   EXPECT_TRUE(W->Action("Problems")->isChecked());
 }
 
@@ -205,7 +206,7 @@ TEST_F(RecentFilesTest, APathThatIsNotUtf8KeepsItsBytes) {
   }
   WriteBytes(Ini(), "[RecentFiles]\nFile1=" + Name + "\n");
   Make();
-  ASSERT_EQ(W->RecentFiles->Paths().size(), 1);
+  ASSERT_EQ(W->Parts().RecentFiles->Paths().size(), 1);
   Choose(0);
   EXPECT_TRUE(Prompts.Errors.isEmpty()) << Prompts.Errors.join("").toStdString();
   EXPECT_EQ(Lines(), std::vector<std::string>{"PNT"});
@@ -220,15 +221,15 @@ TEST_F(RecentFilesTest, DroppedScriptOpensAfterTheSaveQuestion) {
   WriteBytes(Path("notes.txt"), "CLR\r\n");
   Drop({QUrl::fromLocalFile(Path("notes.txt"))}); // no script: the editor takes it as text
   EXPECT_EQ(Prompts.Questions, 0);
-  EXPECT_EQ(W->ScriptFileName, "");
+  EXPECT_EQ(W->FileName(), "");
   Prompts.Answers = {TSaveAnswer::Cancel, TSaveAnswer::No};
   Drop({QUrl::fromLocalFile(FN)});
   EXPECT_EQ(Prompts.Questions, 1);
-  EXPECT_EQ(W->ScriptFileName, "");
+  EXPECT_EQ(W->FileName(), "");
   Drop({QUrl::fromLocalFile(FN)});
   EXPECT_EQ(Prompts.Questions, 2);
   EXPECT_EQ(Lines(), std::vector<std::string>{"GC=FF0000"});
-  EXPECT_EQ(W->ScriptFileName, FN);
+  EXPECT_EQ(W->FileName(), FN);
 }
 
 } // namespace

@@ -43,9 +43,9 @@ TEST_F(SettingsTest, RestoredValuesAreReadAsTheyCan) {
   Make();
   EXPECT_EQ(W->pos(), QPoint(0, 300));
   EXPECT_EQ(W->size(), QSize(488, 400));
-  EXPECT_EQ(W->RunSpeed->value(), 4);
+  EXPECT_EQ(W->Parts().RunSpeed->value(), 4);
   EXPECT_EQ(W->Session().RunTimer->interval(), 1);
-  EXPECT_EQ(W->OpenDialog.InitialDir, "/scripts/");
+  EXPECT_EQ(W->Parts().OpenDialog->InitialDir, "/scripts/");
   EXPECT_TRUE(Prompts.Errors.isEmpty());
 }
 
@@ -70,8 +70,8 @@ TEST_F(SettingsTest, FailedLoadAtStartKeepsTheDesignedPlace) {
   EXPECT_EQ(Prompts.Errors.size(), 1);
   EXPECT_EQ(W->pos(), QPoint(569, 242));
   EXPECT_EQ(W->width(), 488);
-  EXPECT_EQ(W->RunSpeed->value(), 0);
-  EXPECT_EQ(W->OpenDialog.InitialDir, "");
+  EXPECT_EQ(W->Parts().RunSpeed->value(), 0);
+  EXPECT_EQ(W->Parts().OpenDialog->InitialDir, "");
   Close();
   EXPECT_NE(ReadBytes(Ini()).find("Script_Left=569"), std::string::npos);
 }

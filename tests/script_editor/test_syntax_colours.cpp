@@ -39,11 +39,11 @@ TEST_F(SyntaxColoursTest, EachKindOfTextHasItsColour) {
 TEST_F(SyntaxColoursTest, SwitchOffAndOn) {
   Make();
   Editor().SetLines({"PNT"});
-  EXPECT_TRUE(W->ViewSwitches->SyntaxColours());
-  W->ViewSwitches->SetSyntaxColours(false);
-  EXPECT_FALSE(W->ViewSwitches->SyntaxColours());
+  EXPECT_TRUE(W->Parts().ViewSwitches->SyntaxColours());
+  W->Parts().ViewSwitches->SetSyntaxColours(false);
+  EXPECT_FALSE(W->Parts().ViewSwitches->SyntaxColours());
   EXPECT_TRUE(Editor().document()->firstBlock().layout()->formats().empty());
-  W->ViewSwitches->SetSyntaxColours(true);
+  W->Parts().ViewSwitches->SetSyntaxColours(true);
   EXPECT_EQ(Picture(1), "CCC");
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 class TimelineWindowTest : public WatchedScriptTest {
 protected:
-  TTimelineWindow &Window() const { return *W->Timeline->Window; }
+  TTimelineWindow &Window() const { return *W->Parts().Timeline->Window; }
   TScriptDebugger &D() const { return W->Session().Debugger(); }
   void ShowTimeline() {
     Update();

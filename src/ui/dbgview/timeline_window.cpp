@@ -5,8 +5,9 @@
 
 static const char *const cHint =
     "A click or a drag takes the debugger to that frame, as it was there. Left and Right: one "
-    "step; Home and End: the first and the newest step; Ctrl+wheel or + and -: zoom. Steps from "
-    "an earlier frame repeat this recording; a new recording starts with Start or a new text.";
+    "step; Home and End: the first and the newest step; Ctrl+wheel or + and -: zoom. A step or "
+    "run from an earlier frame keeps the recording ahead where it does what the recording did, "
+    "else replaces it from there; Start or a new text begins a new recording.";
 
 TTimelineWindow::TTimelineWindow(const ITimelineFrames &Frames, QWidget *Parent)
     : QWidget(Parent, Qt::Window), Frames(Frames) {

@@ -2,7 +2,7 @@
 
 #include "engine/grammar.h"
 #include "ui/dbgview/dbg_form.h"
-#include "ui/script_editor/back_actions.h"
+#include "ui/script_editor/back_break_actions.h"
 #include "ui/script_editor/debug_session.h"
 #include "ui/script_editor/edit_commands.h"
 #include "ui/script_editor/find_bar.h"
@@ -76,7 +76,7 @@ TScript::TScript(const TScriptStart &Start)
   resize(488, 267);
   CreateEditor();
   CreateRunSpeed();
-  DebugSession = std::make_unique<TDebugSession>(ScriptEditor, RunSpeed);
+  DebugSession = std::make_unique<TDebugSession>(ScriptEditor, RunSpeed->value());
   CreateActions();
   CreateMenus();
   CreateToolBar();
@@ -112,6 +112,27 @@ TAction *TScript::Action(const QString &Caption) const {
   return nullptr;
 }
 
+TScriptParts TScript::Parts() const {
+  return {.StartStop = ActDbgStartStop,
+          .ActionList = ActionList,
+          .AppProp = AppProp,
+          .Editor = ScriptEditor,
+          .Completion = ScriptCompletion,
+          .ColorDialog = ColorDlg,
+          .OpenDialog = &OpenDialog,
+          .SaveDialog = &SaveDialog,
+          .StatusPanel = StatusPanel,
+          .ToolBar = ToolBar,
+          .RunSpeed = RunSpeed,
+          .FindCommands = FindCommands,
+          .Problems = Problems,
+          .ViewSwitches = ViewSwitches,
+          .HelpMenu = HelpMenu,
+          .RecentFiles = RecentFiles,
+          .LiveOutput = LiveOutput,
+          .Timeline = Timeline};
+}
+
 void TScript::CreateActions() {
   ActionList = new TActionList(this);
   ActionList->SetImages(ScriptImages());
@@ -142,7 +163,7 @@ void TScript::CreateActions() {
   ActAutoRun = Make("Debug", "Run script", "Run auto-execute script", Qt::Key_F10, 8,
                     [D] { D->ActAutoRunExecute(); });
   ActColor = Make("", "Выбрать цвет", "Color select helper", {}, 13, [this] { ActColorExecute(); });
-  BackActions = new TBackActions(ActionList, *D, ScriptEditor);
+  BackBreakActions = new TBackBreakActions(ActionList, *D, ScriptEditor);
 }
 
 void TScript::CreateMenus() {
@@ -154,7 +175,7 @@ void TScript::CreateMenus() {
   MenuDebug = menuBar()->addMenu("Debug");
   MenuDebug->menuAction()->setStatusTip("Команды отладки скрипта");
   MenuDebug->addActions({ActDbgStartStop, ActDbgStep, ActRunTo, ActAutoRun, ActDbgStop});
-  BackActions->AddMenuItems(MenuDebug);
+  BackBreakActions->AddMenuItems(MenuDebug);
 }
 
 void TScript::CreateEditor() {
@@ -174,7 +195,7 @@ void TScript::CreateRunSpeed() {
   RunSpeed->setFocusPolicy(Qt::NoFocus);
   RunSpeed->setStatusTip("Auto-execute speed");
   connect(RunSpeed, &QSlider::valueChanged, this,
-          [this] { DebugSession->Debugger().RunSpeedChange(); });
+          [this](int Position) { DebugSession->Debugger().RunSpeedChange(Position); });
 }
 
 void TScript::CreateToolBar() {
@@ -196,7 +217,7 @@ void TScript::CreateToolBar() {
   ToolBar->addWidget(new TToolSeparator(10));
   Button(ActDbgStartStop);
   Button(ActDbgStep);
-  Button(BackActions->ActStepBack);
+  Button(BackBreakActions->ActStepBack);
   Button(ActRunTo);
   Button(ActAutoRun);
   Button(ActDbgStop);

@@ -18,7 +18,7 @@ class QSlider;
 class QToolBar;
 class TAction;
 class TActionList;
-class TBackActions;
+class TBackBreakActions;
 class TCodeEditor;
 class TColorDialog;
 class TCompletionPopup;
@@ -49,6 +49,28 @@ struct TScriptStart {
   IScriptPrompts *Prompts = nullptr; // nullptr: the program's own dialogs and message boxes
 };
 
+// The window's widgets and parts, as the tests and the timing programs reach them.
+struct TScriptParts {
+  // Found by no single caption: it reads "Start" or "Stop" with the mode.
+  TAction *StartStop;
+  TActionList *ActionList;
+  THintRouter *AppProp;
+  TCodeEditor *Editor;
+  TCompletionPopup *Completion;
+  TColorDialog *ColorDialog;
+  const TFileDialog *OpenDialog, *SaveDialog;
+  QLabel *const *StatusPanel;
+  QToolBar *ToolBar;
+  QSlider *RunSpeed;
+  TFindCommands *FindCommands;
+  TProblems *Problems;
+  TViewSwitches *ViewSwitches;
+  THelpMenu *HelpMenu;
+  TRecentFiles *RecentFiles;
+  TLiveOutputControl *LiveOutput;
+  TTimeline *Timeline;
+};
+
 class TScript : public QMainWindow {
   Q_OBJECT
 public:
@@ -61,30 +83,9 @@ public:
   // Any action of the window or its parts, by its caption; nullptr when there is none.
   TAction *Action(const QString &Caption) const;
 
-  TAction *ActExit, *ActDbgStartStop, *ActDbgStop, *ActDbgStep, *ActNew, *ActSave, *ActSaveAs,
-      *ActOpen, *ActRunTo, *ActAutoRun, *ActColor;
-  TActionList *ActionList;
-  THintRouter *AppProp;
-  TColorDialog *ColorDlg;
-  QMenu *MenuFile, *MenuEdit, *MenuSearch, *MenuDebug;
-  TFileDialog OpenDialog, SaveDialog;
-  TCodeEditor *ScriptEditor;
-  TCompletionPopup *ScriptCompletion;
-  QLabel *StatusPanel[2];
-  QToolBar *ToolBar;
-  QSlider *RunSpeed;
-  QString ScriptFileName;
-
-  // The parts beside the file and debugger commands.
-  TBackActions *BackActions;
-  TEditCommands *EditCommands;
-  TFindCommands *FindCommands;
-  TProblems *Problems;
-  TViewSwitches *ViewSwitches;
-  THelpMenu *HelpMenu;
-  TRecentFiles *RecentFiles;
-  TLiveOutputControl *LiveOutput;
-  TTimeline *Timeline;
+  // What the tests and the timing programs look at; the window keeps and owns every part.
+  TScriptParts Parts() const;
+  QString FileName() const { return ScriptFileName; }
 
   void ActionListUpdate();
   void StatusShort(const QString &S);
@@ -123,6 +124,31 @@ private:
   bool WriteScript(const QString &FN);
   // After New and Open: what was recorded on the old text goes.
   void TextReplaced();
+
+  TAction *ActExit, *ActDbgStartStop, *ActDbgStop, *ActDbgStep, *ActNew, *ActSave, *ActSaveAs,
+      *ActOpen, *ActRunTo, *ActAutoRun, *ActColor;
+  TActionList *ActionList;
+  THintRouter *AppProp;
+  TColorDialog *ColorDlg;
+  QMenu *MenuFile, *MenuEdit, *MenuSearch, *MenuDebug;
+  TFileDialog OpenDialog, SaveDialog;
+  TCodeEditor *ScriptEditor;
+  TCompletionPopup *ScriptCompletion;
+  QLabel *StatusPanel[2];
+  QToolBar *ToolBar;
+  QSlider *RunSpeed;
+  QString ScriptFileName;
+
+  // The parts beside the file and debugger commands.
+  TBackBreakActions *BackBreakActions;
+  TEditCommands *EditCommands;
+  TFindCommands *FindCommands;
+  TProblems *Problems;
+  TViewSwitches *ViewSwitches;
+  THelpMenu *HelpMenu;
+  TRecentFiles *RecentFiles;
+  TLiveOutputControl *LiveOutput;
+  TTimeline *Timeline;
 
   TSettingsFile Settings;
   std::unique_ptr<IScriptPrompts> OwnPrompts;

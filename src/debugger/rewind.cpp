@@ -1,5 +1,5 @@
-// Breakpoints, the LED row the debugger keeps, and stepping back through the
-// history of steps and ticks.
+// The debugger's state as bytes, the recording of each step and tick, and going
+// back through it: step back, run back and travel.
 #include "debugger/debugger.h"
 #include "engine/led.h"
 
@@ -76,28 +76,10 @@ void TScriptDebugger::LoadState(const TDbgState &S) {
   Mach.SetRngState(P.Get(8));
 }
 
-// A step the history holds already is taken again as it was made, so that it
-// ends where the recording says.
-bool TScriptDebugger::QueuesFrames() const {
-  return Replaying ? ReplayTick : Timer->Enabled();
-}
-
-void TScriptDebugger::PushFrame() {
-  Leds = LedFrame(Mach);
-  if (RecordHistory && !Replaying) StepFrames.push_back(Leds);
-  if (View) View->WaitDbg(Leds);
-}
-
 // Frames left pending by a step back over a tick show one per step, as the
-// timer would show them. Behind the newest record, the step starts from the
-// state its recording started from: a pause in between dropped nothing then.
+// timer would show them.
 TDbgState TScriptDebugger::Advance() {
-  Replaying = DbgMode && History.Ahead();
-  if (Replaying) {
-    ReplayTick = History.NextTick();
-    LoadState(History.NextBefore());
-  }
-  StepTick = QueuesFrames();
+  StepTick = TimerOn;
   StepFrames.clear();
   TDbgState Before;
   if (RecordHistory) Before = SaveState();
@@ -111,33 +93,28 @@ TDbgState TScriptDebugger::Advance() {
   return Before;
 }
 
-// The step that ends debug mode is not kept: the history ended with it. A
-// repeated step keeps the recorded state, pending frames that a stop dropped
-// included, so that the recording stays one run.
+// The step that ends debug mode is not kept: the history ended with it. Every
+// step executes; the recorded step ahead of the cursor is kept only when this
+// one repeated it, the same kind of step from the same state to the same state.
+// Any other step drops the recorded future, as a new edit drops what undo could
+// redo.
 void TScriptDebugger::Record(const TDbgState &Before) {
-  const bool Repeated = Replaying;
-  Replaying = false;
   if (!DbgMode || !RecordHistory) return;
-  if (!Repeated) return History.Push(Before, SaveState(), StepTick, StepFrames);
-  History.Forward();
-  LoadState(History.Current());
-}
-
-void TScriptDebugger::StopAtBreakpoint() {
-  if (!Timer->Enabled() || !Editor->IsBreakpoint(Mach.CurStr)) return;
-  DbgEnd();
-  SelectStr(Mach.CurStr);
+  const TDbgState After = SaveState();
+  if (History.Ahead() && History.NextRepeats(Before, After, StepTick)) return History.Forward();
+  History.DropAhead();
+  History.Push(Before, After, StepTick, StepFrames);
 }
 
 void TScriptDebugger::ActStepBackExecute() {
-  if (Timer->Enabled()) ActDbgStopExecute();
+  if (TimerOn) ActDbgStopExecute();
   StepBack();
 }
 
 void TScriptDebugger::ActRunBackExecute() {
   SetRunSpeed();
   RunBack = DbgMode;
-  Timer->SetEnabled(DbgMode);
+  SetTimer(DbgMode);
 }
 
 bool TScriptDebugger::StepBack() {
@@ -150,7 +127,7 @@ bool TScriptDebugger::StepBack() {
 
 bool TScriptDebugger::Travel(uint64_t N) {
   if (!DbgMode || !History.Holds(N)) return false;
-  if (Timer->Enabled()) ActDbgStopExecute();
+  if (TimerOn) ActDbgStopExecute();
   TDbgState S;
   History.Travel(N, S);
   LoadState(S);
@@ -159,18 +136,17 @@ bool TScriptDebugger::Travel(uint64_t N) {
 }
 
 void TScriptDebugger::ShowRestored() {
-  if (View) View->ShowLeds(Leds);
+  Tell().FrameShown(Leds, true);
   UpdateDbgViews();
-  // The debugger's own caret move: no host call, as nothing executed.
-  TScriptDebugger::SelectStr(Mach.CurStr);
+  Tell().CaretMoved(Mach.CurStr, true);
 }
 
 void TScriptDebugger::RunBackTick() {
-  if (!StepBack() || History.Empty() || Editor->IsBreakpoint(Mach.CurStr)) StopRunBack();
+  if (!StepBack() || History.Empty() || Source.IsBreakpoint(Mach.CurStr)) StopRunBack();
 }
 
 // Stopping a run back keeps the frames the restored state has pending.
 void TScriptDebugger::StopRunBack() {
-  Timer->SetEnabled(false);
+  SetTimer(false);
   RunBack = false;
 }

@@ -1,4 +1,4 @@
-#include "ui/script_editor/back_actions.h"
+#include "ui/script_editor/back_break_actions.h"
 
 #include "debugger/debugger.h"
 #include "ui/widgets/action_list.h"
@@ -6,7 +6,8 @@
 
 #include <QMenu>
 
-TBackActions::TBackActions(TActionList *Actions, TScriptDebugger &Debugger, TCodeEditor *Editor)
+TBackBreakActions::TBackBreakActions(TActionList *Actions, TScriptDebugger &Debugger,
+                                     TCodeEditor *Editor)
     : QObject(Actions), Debugger(Debugger) {
   auto Make = [Actions](const QString &Caption, const char *Hint, QKeySequence Key, int Image,
                         std::function<void()> Handler) {
@@ -22,10 +23,10 @@ TBackActions::TBackActions(TActionList *Actions, TScriptDebugger &Debugger, TCod
            [Editor] { Editor->ToggleBreakpoint(Editor->CaretRow()); });
   ActClearBreakpoints = Make("Remove all breakpoints", "Remove every breakpoint of the script", {},
                              -1, [Editor] { Editor->ClearBreakpoints(); });
-  connect(Actions, &TActionList::Update, this, &TBackActions::Update);
+  connect(Actions, &TActionList::Update, this, &TBackBreakActions::Update);
 }
 
-void TBackActions::AddMenuItems(QMenu *Debug) {
+void TBackBreakActions::AddMenuItems(QMenu *Debug) {
   Debug->addSeparator();
   Debug->addActions({ActStepBack, ActRunBack});
   Debug->addSeparator();
@@ -33,7 +34,7 @@ void TBackActions::AddMenuItems(QMenu *Debug) {
 }
 
 // Breakpoints are no edit of the text: their actions stay enabled in both modes.
-void TBackActions::Update() {
+void TBackBreakActions::Update() {
   const TEnabledActions Enabled = Debugger.EnabledActions();
   ActStepBack->SetEnabledIf(Enabled.StepBack);
   ActRunBack->SetEnabledIf(Enabled.RunBack);

@@ -16,7 +16,7 @@
 
 namespace {
 
-class BackActionsTest : public WatchedScriptTest {
+class BackBreakActionsTest : public WatchedScriptTest {
 protected:
   void Open(const std::vector<std::string> &Lines) {
     WatchedScriptTest::Open(Lines);
@@ -45,13 +45,13 @@ protected:
   }
 };
 
-TEST_F(BackActionsTest, F5AndAClickInTheGutterToggleBreakpointsInBothModes) {
+TEST_F(BackBreakActionsTest, F5AndAClickInTheGutterToggleBreakpointsInBothModes) {
   Open({"V0+01", "V1+01", "V2+01", "X"});
   Editor().SetCaretRow(2);
   Key(Qt::Key_F5);
   ClickMarks(3);
   EXPECT_EQ(Editor().BreakpointLines(), (std::vector<int>{2, 3}));
-  W->ActDbgStartStop->Execute();
+  W->Parts().StartStop->Execute();
   Editor().SetCaretRow(2);
   Key(Qt::Key_F5);
   EXPECT_EQ(Editor().BreakpointLines(), std::vector<int>{3});
@@ -62,10 +62,10 @@ TEST_F(BackActionsTest, F5AndAClickInTheGutterToggleBreakpointsInBothModes) {
   EXPECT_TRUE(Editor().BreakpointLines().empty());
   EXPECT_FALSE(Editor().Modified());
   Update();
-  EXPECT_FALSE(W->ActSave->isEnabled());
+  EXPECT_FALSE(W->Action("Save")->isEnabled());
 }
 
-TEST_F(BackActionsTest, BreakpointsFollowTypedLinesAndGoWithADeletedLine) {
+TEST_F(BackBreakActionsTest, BreakpointsFollowTypedLinesAndGoWithADeletedLine) {
   Open({"a", "b", "c", "d"});
   ClickMarks(2);
   ClickMarks(4);
@@ -79,12 +79,12 @@ TEST_F(BackActionsTest, BreakpointsFollowTypedLinesAndGoWithADeletedLine) {
   EXPECT_EQ(Editor().BreakpointLines(), std::vector<int>{4});
 }
 
-TEST_F(BackActionsTest, RunStopsAtEachBreakpointAndRunBackReturnsToOne) {
+TEST_F(BackBreakActionsTest, RunStopsAtEachBreakpointAndRunBackReturnsToOne) {
   Open({"V0+01", "V1+01", "V2+01", "V3+01", "RST", "X"});
-  W->RunSpeed->setValue(4);
+  W->Parts().RunSpeed->setValue(4);
   ClickMarks(2);
   ClickMarks(4);
-  W->ActDbgStartStop->Execute();
+  W->Parts().StartStop->Execute();
   Key(Qt::Key_F10);
   RunOut();
   EXPECT_EQ(W->Session().Machine().CurStr, 2);
@@ -103,9 +103,9 @@ TEST_F(BackActionsTest, RunStopsAtEachBreakpointAndRunBackReturnsToOne) {
   EXPECT_TRUE(W->Session().Debugger().DbgMode);
 }
 
-TEST_F(BackActionsTest, StepBackBringsBackTheWatchWindowAndTheLedRow) {
+TEST_F(BackBreakActionsTest, StepBackBringsBackTheWatchWindowAndTheLedRow) {
   Open({"CLR PC=FF0000 PM=00 V0=11 PNT", "PC=00FF00 PM=00 V0=22 PNT", "PC=0000FF", "X"});
-  W->ActDbgStartStop->Execute();
+  W->Parts().StartStop->Execute();
   Key(Qt::Key_F8);
   const QColor Red = Led(0);
   const QString Label = Form->ValColor->text();
@@ -124,10 +124,10 @@ TEST_F(BackActionsTest, StepBackBringsBackTheWatchWindowAndTheLedRow) {
   EXPECT_EQ(Editor().CaretRow(), 1);
 }
 
-TEST_F(BackActionsTest, ShiftF8DuringARunPausesAndStepsBack) {
+TEST_F(BackBreakActionsTest, ShiftF8DuringARunPausesAndStepsBack) {
   Open({"V0+01", "V1+01", "V2+01", "RST", "X"});
-  W->RunSpeed->setValue(0);
-  W->ActDbgStartStop->Execute();
+  W->Parts().RunSpeed->setValue(0);
+  W->Parts().StartStop->Execute();
   Key(Qt::Key_F10);
   W->Session().Debugger().RunTimerTimer();
   W->Session().Debugger().RunTimerTimer();
@@ -139,35 +139,35 @@ TEST_F(BackActionsTest, ShiftF8DuringARunPausesAndStepsBack) {
   EXPECT_EQ(W->Session().Machine().CurV[1], 0);
 }
 
-TEST_F(BackActionsTest, StepBackNeedsDebugModeAndAHistory) {
+TEST_F(BackBreakActionsTest, StepBackNeedsDebugModeAndAHistory) {
   Open({"V0+01", "V1+01", "X"});
   EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, true, true}));
-  W->ActDbgStartStop->Execute();
+  W->Parts().StartStop->Execute();
   EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, true, true}));
   Key(Qt::Key_F8);
   EXPECT_EQ(Enabled(), (std::vector<bool>{true, true, true, true}));
   Key(Qt::SHIFT | Qt::Key_F8);
   EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, true, true}));
   Key(Qt::Key_F8);
-  W->ActDbgStartStop->Execute();
+  W->Parts().StartStop->Execute();
   EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, true, true}));
 }
 
 // The history is of the text it was recorded on: a new text, made or opened, starts without one.
-TEST_F(BackActionsTest, NewAndOpenClearTheHistory) {
+TEST_F(BackBreakActionsTest, NewAndOpenClearTheHistory) {
   WriteBytes(Path("other.sc"), "V5+01\r\nV6+01\r\n\r\n");
   for (const bool ByOpen : {false, true}) {
     Open({"V0+01", "V0+01", "V0+01", ""});
-    W->ActDbgStartStop->Execute();
+    W->Parts().StartStop->Execute();
     Key(Qt::Key_F8);
     Key(Qt::Key_F8);
     ASSERT_TRUE(Enabled()[0]);
     if (ByOpen) {
       Prompts.OpenFiles = {Path("other.sc")};
-      W->ActOpen->Execute();
+      W->Action("Open")->Execute();
       ASSERT_EQ(Lines()[0], "V5+01");
     } else {
-      W->ActNew->Execute();
+      W->Action("New")->Execute();
       ASSERT_TRUE(Editor().IsBlank());
     }
     ASSERT_TRUE(W->Session().Debugger().DbgMode);
@@ -180,9 +180,9 @@ TEST_F(BackActionsTest, NewAndOpenClearTheHistory) {
   }
 }
 
-TEST_F(BackActionsTest, NewActionsFollowTheDebugMenuAndStepBackFollowsStepOnTheToolbar) {
+TEST_F(BackBreakActionsTest, NewActionsFollowTheDebugMenuAndStepBackFollowsStepOnTheToolbar) {
   Open({"X"});
-  const QList<QAction *> Items = W->MenuDebug->actions();
+  const QList<QAction *> Items = Menu("Debug")->actions();
   ASSERT_GE(Items.size(), 11);
   EXPECT_TRUE(Items[5]->isSeparator());
   EXPECT_EQ(Items[6], W->Action("Step back"));
@@ -190,21 +190,21 @@ TEST_F(BackActionsTest, NewActionsFollowTheDebugMenuAndStepBackFollowsStepOnTheT
   EXPECT_TRUE(Items[8]->isSeparator());
   EXPECT_EQ(Items[9], W->Action("Toggle breakpoint"));
   EXPECT_EQ(Items[10], W->Action("Remove all breakpoints"));
-  const QList<QAction *> Bar = W->ToolBar->actions();
-  EXPECT_EQ(Bar.indexOf(W->Action("Step back")), Bar.indexOf(W->ActDbgStep) + 1);
+  const QList<QAction *> Bar = W->Parts().ToolBar->actions();
+  EXPECT_EQ(Bar.indexOf(W->Action("Step back")), Bar.indexOf(W->Action("Step")) + 1);
   EXPECT_FALSE(W->Action("Step back")->icon().isNull());
   EXPECT_EQ(W->Action("Step back")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F8));
   EXPECT_EQ(W->Action("Run back")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F10));
   EXPECT_EQ(W->Action("Toggle breakpoint")->shortcut(), QKeySequence(Qt::Key_F5));
 
-  QWidget *Button = W->ToolBar->widgetForAction(W->Action("Step back"));
+  QWidget *Button = W->Parts().ToolBar->widgetForAction(W->Action("Step back"));
   QEnterEvent E(QPointF(1, 1), QPointF(1, 1), Button->mapToGlobal(QPointF(1, 1)));
   QApplication::sendEvent(Button, &E);
-  EXPECT_EQ(W->StatusPanel[1]->text(), "Return to the state before the last step");
-  W->MenuDebug->popup(W->mapToGlobal(QPoint(0, 0)));
-  emit W->MenuDebug->hovered(W->Action("Toggle breakpoint"));
-  W->MenuDebug->hide();
-  EXPECT_EQ(W->StatusPanel[1]->text(), "Set or remove a breakpoint on the current line");
+  EXPECT_EQ(W->Parts().StatusPanel[1]->text(), "Return to the state before the last step");
+  Menu("Debug")->popup(W->mapToGlobal(QPoint(0, 0)));
+  emit Menu("Debug")->hovered(W->Action("Toggle breakpoint"));
+  Menu("Debug")->hide();
+  EXPECT_EQ(W->Parts().StatusPanel[1]->text(), "Set or remove a breakpoint on the current line");
 }
 
 } // namespace

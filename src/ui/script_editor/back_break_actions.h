@@ -9,10 +9,10 @@ class TActionList;
 class TCodeEditor;
 class TScriptDebugger;
 
-class TBackActions : public QObject {
+class TBackBreakActions : public QObject {
   Q_OBJECT
 public:
-  TBackActions(TActionList *Actions, TScriptDebugger &Debugger, TCodeEditor *Editor);
+  TBackBreakActions(TActionList *Actions, TScriptDebugger &Debugger, TCodeEditor *Editor);
   // The items below the debugger's own, each pair set apart.
   void AddMenuItems(QMenu *Debug);
 

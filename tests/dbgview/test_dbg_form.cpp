@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
 #include <QTest>
 #include <QWindow>
 
@@ -146,6 +147,62 @@ TEST_F(WatchForm, FirstColumnTakesTheWidthLeftByThePixelColumns) {
   EXPECT_EQ(Form.Pix->ColWidth(0), 63);
   const QRect Last = Form.Pix->CellRect(32, 0);
   EXPECT_EQ(Last.right(), Form.Pix->width() - 1);
+}
+
+// Bold header texts with the style's margins on both sides.
+static int HeaderWidth(const TStringGrid &G, const QString &Text) {
+  QFont Bold = G.font();
+  Bold.setBold(true);
+  return QFontMetrics(Bold).horizontalAdvance(Text) +
+         2 * G.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &G);
+}
+
+TEST_F(WatchForm, ALargerFontWidensTheCellsToTheirHeaders) {
+  QFont Large = Form.font();
+  Large.setPointSize(Large.pointSize() * 2);
+  Form.setFont(Large);
+  const TStringGrid &P = *Form.Pix, &V = *Form.Vars;
+  EXPECT_GT(P.DefaultColWidth(), 24);
+  for (int C = 1; C < P.ColCount(); C++)
+    EXPECT_LE(HeaderWidth(P, P.Cells(C, 0)), P.ColWidth(C)) << C;
+  for (int R = 1; R < P.RowCount(); R++)
+    EXPECT_LE(HeaderWidth(P, P.Cells(0, R)), P.ColWidth(0)) << R;
+  for (int C = 0; C < V.ColCount(); C++)
+    EXPECT_LE(HeaderWidth(V, V.Cells(C, 0)), V.ColWidth(C)) << C;
+  EXPECT_EQ(P.CellRect(32, 3).bottomRight(), QPoint(P.width() - 1, P.height() - 2));
+  EXPECT_EQ(V.CellRect(15, 1).right(), V.width() - 1);
+  EXPECT_LE(Form.Panel2->geometry().bottom(), V.y());
+  EXPECT_LT(V.geometry().right(), Form.Panel4->x());
+  EXPECT_LE(Form.Panel4->geometry().bottom(), Form.Panel5->y());
+  EXPECT_LE(Form.ValBright->geometry().bottom(), Form.Panel4->height());
+  EXPECT_EQ(Form.Panel4->geometry().right(), Form.width() - 1);
+  EXPECT_EQ(Form.LedPanel->geometry().bottom(), Form.height() - 1);
+  EXPECT_EQ(Form.minimumSize(), Form.maximumSize());
+
+  Form.setFont(QFont());
+  EXPECT_EQ(Form.size(), QSize(831, 261));
+  EXPECT_EQ(P.DefaultColWidth(), 24);
+  EXPECT_EQ(P.ColWidth(0), 63);
+}
+
+// Many dark palettes give a mid tone that vanishes on the cells' background.
+TEST_F(WatchForm, GridLinesStayVisibleInADarkPalette) {
+  const QColor Designed = Form.Pix->GridLineColor();
+  EXPECT_EQ(Designed, Form.Pix->palette().color(QPalette::Mid));
+  QPalette Dark;
+  Dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+  Dark.setColor(QPalette::Base, QColor(0x2A, 0x2A, 0x2A));
+  Dark.setColor(QPalette::Mid, QColor(0x2D, 0x2D, 0x2D));
+  Dark.setColor(QPalette::Text, Qt::white);
+  Form.setPalette(Dark);
+  const QColor Line = Form.Pix->GridLineColor();
+  EXPECT_GT(Line.lightness(), 0x2A + 40);
+  EXPECT_LT(Line.lightness(), 0xFF - 40);
+  const QImage Image = Render(*Form.Pix);
+  const QRect Cell = Form.Pix->CellRect(5, 1);
+  EXPECT_EQ(QColor(Image.pixel(Cell.right(), Cell.center().y())), Line);
+  EXPECT_EQ(QColor(Image.pixel(Cell.center().x(), Cell.bottom())), Line);
+  EXPECT_EQ(QColor(Render(*Form.Vars).pixel(Form.Vars->CellRect(3, 1).topRight())), Line);
 }
 
 TEST_F(WatchForm, IsAHiddenFixedToolWindowWithoutButtons) {

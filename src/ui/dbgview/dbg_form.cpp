@@ -4,11 +4,15 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
+#include <algorithm>
 
 #include "ui/widgets/led_row.h"
 #include "ui/widgets/string_grid.h"
 
 static const char *const cLedHint = "LED-strip simulator";
+// The designed cell size, width of the window and height of a caption panel.
+constexpr int cCell = 24, cWidth = 831, cCaption = 16;
 
 void DecRect(QRect &ARect) {
   ARect.adjust(1, 1, -1, -1);
@@ -104,6 +108,51 @@ TDbgForm::TDbgForm(const TScriptMachine &Script, QWidget *Parent)
   Pix->SetOnCellText([this](int C, int R) { return PixText(C, R); });
   Vars->SetOnCellText([this](int C, int R) { return VarsText(C, R); });
   FormCreate();
+  FitFont();
+}
+
+// The designed sizes hold the designed font. A larger font widens the cells to their headers
+// and the first column to its row names, and moves the parts below to make room.
+void TDbgForm::FitFont() {
+  const QFontMetrics Head(Bold(Pix->font()));
+  const int Margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, Pix);
+  int Cell = cCell;
+  for (const TStringGrid *G : {Pix, Vars})
+    for (int C = G->FixedCols(); C < G->ColCount(); C++)
+      Cell = std::max(Cell, Head.horizontalAdvance(G->Cells(C, 0)) + Margin);
+  Cell = std::max(Cell, Head.height() + Margin);
+  int Names = 0;
+  for (int R = 1; R < Pix->RowCount(); R++)
+    Names = std::max(Names, Head.horizontalAdvance(Pix->Cells(0, R)) + Margin);
+  const int Caption = std::max(cCaption, QFontMetrics(Panel1->font()).height());
+  const int Width = std::max(cWidth, Names + cTotalPix * Cell);
+
+  int Top = 0;
+  auto Place = [&](QWidget *W, int Height, int Gap = 0) {
+    W->setGeometry(0, Top, Width, Height);
+    Top += Height + Gap;
+  };
+  Place(Panel1, Caption);
+  Place(Pix, 4 * Cell + 1);
+  Place(Panel2, Caption, 7);
+  const int VarsTop = Top;
+  Vars->setGeometry(0, VarsTop, cTotalVar * Cell, 2 * Cell + 1);
+  const int Left = cTotalVar * Cell + cCell;
+  Panel4->setGeometry(Left, VarsTop - 1, Width - Left, 2 * Cell + 2);
+  const int ValueHeight = std::max(15, QFontMetrics(ValBright->font()).height());
+  for (QLabel *L : {Label1, Label2, Label3})
+    L->adjustSize();
+  for (QLabel *V : {ValBright, ValFade, ValColor})
+    V->setGeometry(V->x(), Panel4->height() - 4 - ValueHeight, V->width(), ValueHeight);
+  Top += 2 * Cell + 1 + 20;
+  Place(Panel5, Caption);
+  Place(LedPanel, LedPanel->height());
+  for (TStringGrid *G : {Pix, Vars}) {
+    G->SetDefaultColWidth(Cell);
+    G->SetDefaultRowHeight(Cell);
+  }
+  Pix->SetColWidth(0, Pix->width() - (Pix->ColCount() - 1) * Pix->DefaultColWidth());
+  setFixedSize(Width, Top);
 }
 
 void TDbgForm::FormCreate() {
@@ -229,6 +278,7 @@ void TDbgForm::setVisible(bool Visible) {
 
 void TDbgForm::changeEvent(QEvent *Event) {
   QWidget::changeEvent(Event);
+  if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange) FitFont();
   if (Event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
     setWindowState(windowState() & ~Qt::WindowMaximized);
 }

@@ -51,11 +51,12 @@ public:
 protected:
   // Leaving debug mode is what hides the window; a window manager's close does nothing.
   void closeEvent(QCloseEvent *Event) override;
-  // The size is fixed, so a maximise request is turned down.
+  // The size is fixed, so a maximise request is turned down. The sizes follow the font.
   void changeEvent(QEvent *Event) override;
 
 private:
   void FormCreate();
+  void FitFont();
   void PixDrawCell(int ACol, int ARow, QRect ARect, QPainter &P);
   void VarsDrawCell(int ACol, int ARow, QRect ARect, QPainter &P);
   // Draws V as two hex digits where "00" would stand centred in R.

@@ -142,7 +142,7 @@ static QColor LineColor(const QPalette &Palette) {
     const QColor Mix = QColor::fromRgbF(float(Base.redF() + (Text.redF() - Base.redF()) * T),
                                         float(Base.greenF() + (Text.greenF() - Base.greenF()) * T),
                                         float(Base.blueF() + (Text.blueF() - Base.blueF()) * T));
-    if (T >= 1 || Contrast(Mix, Base) >= cVisible) return Mix;
+    if (T >= 1 || Contrast(Mix, Base) >= cVisible) return QColor(Mix.rgb());
   }
 }
 

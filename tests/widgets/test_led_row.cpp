@@ -8,6 +8,12 @@
 namespace {
 
 struct TCountingRow : TLedRow {
+  void SetColor(int I, QColor C) {
+    std::vector<QColor> All;
+    for (int N = 0; N < Count(); N++)
+      All.push_back(N == I ? C : Color(N));
+    SetColors(All);
+  }
   TCountingRow() : TLedRow(4, {2, 3, 25, 25}, 26) { resize(110, 31); }
   std::vector<QRegion> Paints;
   void paintEvent(QPaintEvent *E) override {
@@ -62,6 +68,13 @@ TEST(LedRow, RedrawsOnlyTheLampThatChangedAndOnlyLater) {
   EXPECT_EQ(Row.Paints.size(), 1u);
   EXPECT_EQ(Row.Color(2), QColor(Qt::red));
   EXPECT_EQ(Row.LedAt(Row.LedRect(2).center()), 2);
+
+  const QColor Four[] = {Qt::black, Qt::blue, Qt::red, Qt::green};
+  Row.SetColors(Four);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Row.Paints.size(), 2u);
+  EXPECT_EQ(Row.Paints[1], QRegion(Row.LedRect(1)) + Row.LedRect(3));
+  EXPECT_EQ(Row.Color(3), QColor(Qt::green));
   EXPECT_EQ(Row.LedAt({0, 0}), -1);
 }
 

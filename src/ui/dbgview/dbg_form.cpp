@@ -299,6 +299,8 @@ void TDbgForm::InvalidateDbg() {
 }
 
 void TDbgForm::WaitDbg(const TFrame &Frame) {
+  std::array<QColor, cTotalPix> Colors;
   for (int I = 0; I < cTotalPix; I++)
-    LedPanel->SetColor(I, ToQColor(Frame[I]));
+    Colors[size_t(I)] = ToQColor(Frame[I]);
+  LedPanel->SetColors(Colors);
 }

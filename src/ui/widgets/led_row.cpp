@@ -91,11 +91,15 @@ TLedRow::TLedRow(int Count, QRect First, int Pitch, QWidget *Parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TLedRow::SetColor(int I, QColor C) {
-  QColor &Shown = Colors.at(size_t(I));
-  if (C == Shown) return;
-  Shown = C;
-  update(LedRect(I));
+// One request for all lamps that changed: each request to the window system has its cost.
+void TLedRow::SetColors(std::span<const QColor> New) {
+  QRegion Changed;
+  for (size_t I = 0; I < New.size() && I < Colors.size(); I++)
+    if (New[I] != Colors[I]) {
+      Colors[I] = New[I];
+      Changed += LedRect(int(I));
+    }
+  if (!Changed.isEmpty()) update(Changed);
 }
 
 int TLedRow::LedAt(QPoint At) const {

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPixmap>
 #include <QWidget>
+#include <span>
 #include <vector>
 
 class TLedRow : public QWidget {
@@ -17,8 +18,8 @@ public:
 
   int Count() const { return int(Colors.size()); }
   QColor Color(int I) const { return Colors.at(size_t(I)); }
-  // Schedules a repaint of lamp I, only when its colour really changes.
-  void SetColor(int I, QColor C);
+  // Lamp I takes Colors[I]; a repaint is scheduled for the lamps whose colour really changes.
+  void SetColors(std::span<const QColor> Colors);
   QRect LedRect(int I) const { return First.translated(Pitch * I, 0); }
   QColor OutlineColor() const { return Outline; }
   // The lamp whose square holds At, or -1.

@@ -66,6 +66,16 @@ const TMode cModes[] = {
        W.Parts().Timeline->Window->setVisible(Open);
        QTest::qWait(100);
      }},
+    {"watches", "each case without and with four watches on (that never fire) in turn",
+     [](TScript &, const QCommandLineParser &) {},
+     [](TScript &W, bool On) {
+       TWatchList &List = W.Session().Debugger().Watches;
+       List.Clear();
+       std::string Error;
+       for (const char *Text :
+            {"watch:V0>FF", "watch:P00.Bright>FF", "watch:LED5=FFFFFF", "watch:PF>FF"})
+         if (On) List.Add(*ParseWatch(Text, Error));
+     }},
     {"output", "as plain, with every frame also sent to the live output --target",
      [](TScript &W, const QCommandLineParser &Args) {
        W.Parts().LiveOutput->Apply({true, Args.value("target"), cDefaultPeriodMs});

@@ -27,7 +27,7 @@ int Check(const TCheckOptions &O) {
     for (const TWarning &W : LintScript(Lines)) {
       Count++;
       if (!O.Quiet)
-        PutOut(File + ':' + std::to_string(W.Line) + ':' + std::to_string(W.Column) +
+        PutOut(Visible(File) + ':' + std::to_string(W.Line) + ':' + std::to_string(W.Column) +
                ": warning: " + W.Message + '\n');
     }
   }

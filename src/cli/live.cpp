@@ -1,5 +1,6 @@
 #include "cli/live.h"
 
+#include "cli/commands.h"
 #include "cli/console.h"
 
 #include <iostream>
@@ -17,12 +18,13 @@ void AddOutputOptions(CLI::App *Sub, TOutputOptions &O) {
           [](const std::string &Url) {
             TTarget T;
             std::string Error;
-            return ParseTarget(Url, T, Error) ? std::string() : Error;
+            return CheckTarget(Url, T, Error) ? std::string() : Error;
           },
           "");
   Sub->add_option("--output-period", O.PeriodMs,
                   "Send at most one frame every MS milliseconds to each target (default 10)")
       ->type_name("MS")
+      ->check(WholeNumber())
       ->check(CLI::Range(0, 1000).description(""));
 }
 
@@ -55,7 +57,7 @@ bool StartOutput(const TOutputOptions &O, TLiveOutput &Live, std::string &Error)
   Live.OnStatus = [Urls = O.Urls, Told](size_t I, const std::string &Message) {
     if (Message.empty() || (*Told)[I]) return;
     (*Told)[I] = true;
-    std::cerr << "zscript: live output " << Urls[I] << ": " << Message << '\n';
+    std::cerr << "zscript: live output " << Visible(Urls[I] + ": " + Message) << '\n';
   };
   size_t Failed = 0;
   if (Live.Start(Targets, Error, &Failed)) return true;

@@ -1,6 +1,57 @@
 // Options that several commands share.
 #include "cli/commands.h"
 
+#include <cstdio>
+
+std::string Visible(std::string_view Text) {
+  std::string Out;
+  auto Hex = [&Out](unsigned char C) {
+    char B[8];
+    std::snprintf(B, sizeof B, "\\x%02X", C);
+    Out += B;
+  };
+  for (size_t I = 0; I < Text.size();) {
+    const unsigned char C = static_cast<unsigned char>(Text[I]);
+    if (C < 0x80) {
+      if ((C < 0x20 && C != '\n') || C == 0x7F)
+        Hex(C);
+      else
+        Out += char(C);
+      I++;
+      continue;
+    }
+    // The length of a well-formed UTF-8 sequence starting here, 0 when there is none.
+    size_t N = C >= 0xC2 && C <= 0xDF   ? 2
+               : C >= 0xE0 && C <= 0xEF ? 3
+               : C >= 0xF0 && C <= 0xF4 ? 4
+                                        : 0;
+    for (size_t K = 1; K < N; K++)
+      if (I + K >= Text.size() || (static_cast<unsigned char>(Text[I + K]) & 0xC0) != 0x80) N = 0;
+    const bool C1 = N == 2 && C == 0xC2 && static_cast<unsigned char>(Text[I + 1]) < 0xA0;
+    if (N == 0 || C1) {
+      for (size_t K = 0; K < (N ? N : 1); K++)
+        Hex(static_cast<unsigned char>(Text[I + K]));
+      I += N ? N : 1;
+      continue;
+    }
+    Out.append(Text.substr(I, N));
+    I += N;
+  }
+  return Out;
+}
+
+CLI::Validator WholeNumber() {
+  return CLI::Validator(
+      [](std::string &Value) {
+        size_t Digits = Value.starts_with('-') ? 1 : 0;
+        if (Value.size() > Digits &&
+            Value.find_first_not_of("0123456789", Digits) == std::string::npos)
+          return std::string();
+        return "'" + Value + "' is not a whole number";
+      },
+      "");
+}
+
 CLI::Option *AddSeedOption(CLI::App *Sub, uint32_t &Seed) {
   // The number conversion takes "" as 0, which would hide a variable that expanded to nothing.
   CLI::Validator NotEmpty(
@@ -10,5 +61,6 @@ CLI::Option *AddSeedOption(CLI::App *Sub, uint32_t &Seed) {
       "");
   return Sub->add_option("--seed", Seed, "Seed for RD and RP (default: a fresh random seed)")
       ->type_name("S")
-      ->check(NotEmpty);
+      ->check(NotEmpty)
+      ->check(WholeNumber());
 }

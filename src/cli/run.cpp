@@ -57,7 +57,8 @@ int Run(const TRunOptions &O) {
   TScriptDebugger &D = H.Debugger();
   D.Machine().Seed(O.Seed);
   bool Colour = ColourTerminal();
-  TLiveOutput Live({"zscript", InstallationCid("zscript")});
+  // Two runs to one universe are two sources to a receiver.
+  TLiveOutput Live({"zscript", FreshCid()});
   if (!StartOutput(O.Output, Live, Error)) return Fail(Error);
   H.OnFrame = [Colour, &Live](const TFrame &F) {
     PutOut(FrameLine(F, Colour));
@@ -90,10 +91,12 @@ void AddRunCommand(CLI::App &Root, TRunner &Chosen) {
                   "Speed slider position: 0 = 1000 ms, 1 = 500 ms, 2 = 100 ms (default), "
                   "3 = 10 ms, 4 = 1 ms a tick")
       ->type_name("0..4")
+      ->check(WholeNumber())
       ->check(CLI::Range(0, 4).description(""));
   Sub->add_flag("--fast", O->Fast, "Do not pause between ticks");
   Sub->add_option("--max-ticks", O->MaxTicks, "Stop after N timer ticks (default: no limit)")
       ->type_name("N")
+      ->check(WholeNumber())
       ->check(CLI::Range(int64_t(0), std::numeric_limits<int64_t>::max()).description(""));
   AddSeedOption(Sub, O->Seed);
   AddOutputOptions(Sub, O->Output);

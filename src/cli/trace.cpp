@@ -23,11 +23,12 @@ struct TTraceOptions {
   std::string File;
 };
 
-enum class TActKind { Step, Back, Run, To, Break, Pause, Travel };
+enum class TActKind { Step, Back, Run, RunBack, To, Break, Pause, Travel, Watch };
 
 struct TTraceAction {
   TActKind Kind;
   int Line = 0;
+  TWatch W = {};
 };
 
 // "step,back,to:5,..." into actions; false with Error naming the first bad item. An empty
@@ -36,10 +37,12 @@ bool ParseActions(const std::string &List, std::vector<TTraceAction> &Out, std::
   static const std::pair<const char *, TActKind> cPlain[] = {{"step", TActKind::Step},
                                                              {"back", TActKind::Back},
                                                              {"run", TActKind::Run},
+                                                             {"runback", TActKind::RunBack},
                                                              {"pause", TActKind::Pause}};
   static const std::pair<const char *, TActKind> cWithLine[] = {
       {"to:", TActKind::To}, {"break:", TActKind::Break}, {"travel:", TActKind::Travel}};
-  const char *cExpected = " (expected step, back, run, to:N, break:N, pause or travel:N)";
+  const char *cExpected = " (expected step, back, run, runback, to:N, break:N, break:N?CONDITION, "
+                          "break:N#COUNT, pause, travel:N or watch:VALUE)";
   if (List.empty()) {
     Error = std::string("--actions: the list is empty") + cExpected;
     return false;
@@ -52,6 +55,18 @@ bool ParseActions(const std::string &List, std::vector<TTraceAction> &Out, std::
       Error = "--actions: empty action in '" + List + "'" + cExpected;
       return false;
     }
+    // A watch, or a breakpoint with a condition or a hit count.
+    if (Item.rfind("watch:", 0) == 0 ||
+        (Item.rfind("break:", 0) == 0 && Item.find_first_of("?#") != std::string::npos)) {
+      std::string Why;
+      const std::optional<TWatch> W = ParseWatch(Item, Why);
+      if (!W) {
+        Error = "--actions: bad '" + Item + "': " + Why;
+        return false;
+      }
+      Out.push_back({TActKind::Watch, W->Line, *W});
+      continue;
+    }
     bool Known = false;
     for (auto [Name, Kind] : cPlain)
       if (Item == Name) Out.push_back({Kind}), Known = true;
@@ -59,11 +74,18 @@ bool ParseActions(const std::string &List, std::vector<TTraceAction> &Out, std::
       const std::string P = Prefix;
       if (Known || Item.compare(0, P.size(), P) != 0) continue;
       const std::string Digits = Item.substr(P.size());
+      if (Digits.empty() || Digits.find_first_not_of("0123456789") != std::string::npos) break;
       // Record numbers start at 0, line numbers at 1.
       const int Least = Kind == TActKind::Travel ? 0 : 1;
-      if (Digits.empty() || Digits.size() > 9 ||
-          Digits.find_first_not_of("0123456789") != std::string::npos || std::stoi(Digits) < Least)
-        break;
+      const size_t Lead = std::min(Digits.find_first_not_of('0'), Digits.size());
+      const bool Fits = Digits.size() - Lead <= 10 &&
+                        std::stoll("0" + Digits.substr(Lead)) <= std::numeric_limits<int>::max();
+      if (!Fits || std::stoi(Digits) < Least) {
+        Error = "--actions: the number in '" + Item + "' is out of range (" +
+                std::to_string(Least) + " to " + std::to_string(std::numeric_limits<int>::max()) +
+                ")";
+        return false;
+      }
       Out.push_back({Kind, std::stoi(Digits)});
       Known = true;
     }
@@ -89,6 +111,9 @@ void Act(TCliHost &H, const TTraceAction &A) {
   case TActKind::Run:
     if (Enabled.Run) D.ActAutoRunExecute();
     break;
+  case TActKind::RunBack:
+    if (Enabled.RunBack) D.ActRunBackExecute();
+    break;
   case TActKind::To:
     if (!Enabled.RunTo) break;
     H.Source().SetCaretRow(A.Line);
@@ -99,6 +124,11 @@ void Act(TCliHost &H, const TTraceAction &A) {
     if (Enabled.Pause) D.ActDbgStopExecute();
     break;
   case TActKind::Travel: D.Travel(uint64_t(A.Line)); break;
+  case TActKind::Watch:
+    // A condition or a count belongs to a breakpoint: the line gets one.
+    if (!A.W.IsWatch()) H.Source().Breakpoints.insert(A.Line);
+    D.Watches.Add(A.W);
+    break;
   }
 }
 
@@ -113,13 +143,15 @@ public:
 
   int Step = 0;
 
-  template <class TAction> void Record(TAction Action) {
+  // Moves names the watch or rule the record stopped for, when its action steps or runs.
+  template <class TAction> void Record(TAction Action, bool Moves = false) {
     Started = false;
     H.Source().LastRead = 0;
     Action();
     Start();
     TJson State;
     AddState(State, H);
+    if (Moves && H.Debugger().WatchHit()) State["Watch"] = H.Debugger().WatchHit()->Watch;
     // The state keys follow the events inside the same object: drop the dump's opening brace.
     Put("],");
     Put(std::string_view(State.dump()).substr(1));
@@ -170,21 +202,21 @@ int Trace(const TTraceOptions &O) {
   TScriptDebugger &D = H.Debugger();
   D.Machine().Seed(O.Seed);
   D.RecordHistory = std::any_of(Actions.begin(), Actions.end(), [](const TTraceAction &A) {
-    return A.Kind == TActKind::Back || A.Kind == TActKind::Travel;
+    return A.Kind == TActKind::Back || A.Kind == TActKind::Travel || A.Kind == TActKind::RunBack;
   });
   TTracer T(H, std::cout);
   T.Record([&] { D.DebugMode(true); });
   if (Actions.empty()) {
     while (D.DbgMode && T.Step <= O.MaxSteps)
-      T.Record([&] { D.ActDbgStepExecute(); });
+      T.Record([&] { D.ActDbgStepExecute(); }, true);
     return 0;
   }
   for (const TTraceAction &A : Actions) {
     if (T.Step > O.MaxSteps) break;
-    T.Record([&] { Act(H, A); });
-    if (A.Kind != TActKind::Run && A.Kind != TActKind::To) continue;
+    T.Record([&] { Act(H, A); }, A.Kind == TActKind::Step || A.Kind == TActKind::RunBack);
+    if (A.Kind != TActKind::Run && A.Kind != TActKind::To && A.Kind != TActKind::RunBack) continue;
     while (D.TimerEnabled() && T.Step <= O.MaxSteps)
-      T.Record([&] { D.RunTimerTimer(); });
+      T.Record([&] { D.RunTimerTimer(); }, true);
   }
   return 0;
 }
@@ -201,9 +233,26 @@ action, in the order of the comma-separated LIST:
              with fetched null and no events; during a run it pauses first
   run        Run script (F10), followed by one record per timer tick until
              the timer stops
+  runback    Run back (Shift+F10): one record per step back until the
+             oldest record or a breakpoint line; with a watch on, a single
+             record that goes at once to the latest earlier record where a
+             watch fired or a breakpoint (its condition holding) stops
   to:N       Run to line (F9) with the caret on line N, followed by its ticks
   break:N    toggle a breakpoint on line N (F5); a run stops before
              executing a breakpoint line
+  break:N?CONDITION, break:N#COUNT, break:N?CONDITION#COUNT
+             set a breakpoint on line N that stops a run only when
+             CONDITION holds after the tick, and only the COUNT-th time
+             (1 or more) a run reaches it; going back, the count plays no
+             part. CONDITION is VALUE OP NUMBER, e.g. V3>10, LED5=FF0000
+  watch:VALUE, watch:VALUE OP NUMBER
+             watch a value: a run (or to:N) stops after the first tick
+             where it changes (and the comparison then holds); the
+             record names it under "Watch". VALUE is V0..VF, Pnn.Bright,
+             Pnn.Fade, Pnn.Color (nn the pixel, hex 00..1F), LEDn (the
+             colour LED n shows, n decimal 0..31), PB, PF or PC; OP is
+             = != < <= > >= (= and != only for colours); NUMBER is hex:
+             one or two digits for a byte, RRGGBB for a colour
   pause      Pause (F11)
   travel:N   go to the state after the session's first N steps and ticks
              (0: the start), as a click on the timeline does: the record
@@ -232,6 +281,8 @@ ends after --max-steps records, whatever is left of LIST; --auto means "run",
   StackHead, Stack (all five slots as [NumStr,PosStr]), CurV (16 numbers),
   CurColor, CurFade, CurBright, Rev, Pixel (32 x [Bright,Fade,colour])
              the state after the record
+  Watch      only on a step, tick or runback that a watch or a breakpoint
+             condition stopped: that watch, as written in LIST
 Colours are six upper-case hex digits, RRGGBB.
 )";
 
@@ -243,9 +294,11 @@ void AddTraceCommand(CLI::App &Root, TRunner &Chosen) {
   Sub->add_flag("--auto", O->Auto, "Run script on the timer and record each tick");
   Sub->add_option("--to-line", O->ToLine, "Run to line N (implies --auto)")
       ->type_name("N")
+      ->check(WholeNumber())
       ->check(CLI::Range(1, std::numeric_limits<int>::max()).description(""));
   Sub->add_option("--max-steps", O->MaxSteps, "At most N records after record 0 (default 10000)")
       ->type_name("N")
+      ->check(WholeNumber())
       ->check(CLI::Range(0, std::numeric_limits<int>::max()).description(""));
   AddSeedOption(Sub, O->Seed);
   Sub->add_option("--actions", O->Actions, "Drive the debugger by the actions in LIST (see below)")

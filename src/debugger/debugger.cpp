@@ -12,7 +12,9 @@ IDbgObserver &TScriptDebugger::Tell() const {
 void TScriptDebugger::DebugMode(bool Enable) {
   DbgMode = Enable;
   History.Clear();
+  Hit.reset();
   if (Enable) {
+    Watches.ResetHits();
     Tell().ReadOnlyChanged(true);
     Mach.CurStr = 1;
     SelectStr(1);
@@ -104,10 +106,13 @@ void TScriptDebugger::RunTimerTimer() {
   }
   StopAtBreakpoint();
   Record(Before);
+  StopAtWatch(Before);
 }
 
 void TScriptDebugger::StopAtBreakpoint() {
-  if (!TimerOn || !Source.IsBreakpoint(Mach.CurStr)) return;
+  if (!TimerOn || !BreakStops(true)) return;
+  if (const TWatch *R = Watches.Rule(Mach.CurStr))
+    Hit = MakeHit(*R, History.At() + (DbgMode && RecordHistory), Mach.CurStr);
   DbgEnd();
   SelectStr(Mach.CurStr);
 }
@@ -117,7 +122,9 @@ void TScriptDebugger::ActDbgStartStopExecute() {
 }
 
 void TScriptDebugger::ActDbgStepExecute() {
-  Record(Advance());
+  const TDbgState Before = Advance();
+  Record(Before);
+  StopAtWatch(Before);
   UpdateDbgViews();
   SelectStr(Mach.CurStr);
 }

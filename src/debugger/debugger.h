@@ -5,8 +5,10 @@
 
 #include "debugger/ends.h"
 #include "debugger/history.h"
+#include "debugger/watch.h"
 #include "engine/machine.h"
 
+#include <optional>
 #include <vector>
 
 // Timer interval in milliseconds for a slider position.
@@ -78,6 +80,17 @@ public:
   TDbgState SaveState() const;
   void LoadState(const TDbgState &S);
 
+  // Watches and the rules of breakpoints. A run stops after the step or tick where a watch
+  // fires; with a watch on, Run back goes at once to the latest earlier record where one
+  // fired or a breakpoint would stop.
+  TWatchList Watches;
+  // What the last step, tick, run back or travel to a mark stopped for: a watch or a rule.
+  const std::optional<TWatchHit> &WatchHit() const { return Hit; }
+  // The records where a watch fired, oldest first.
+  const std::vector<uint64_t> &WatchMarks();
+  // Travels to the next (or previous) record where a watch fired; false when there is none.
+  bool TravelToMark(bool Next);
+
 private:
   // Shows a state taken from the history: LED row, watch window, caret.
   void ShowRestored();
@@ -86,6 +99,12 @@ private:
   TDbgState Advance();
   void Record(const TDbgState &Before);
   void StopAtBreakpoint();
+  // The debugger's one look at the watches, after a step or tick has been recorded.
+  void StopAtWatch(const TDbgState &Before);
+  // A breakpoint on line CurStr and its rules ask for a stop.
+  bool BreakStops(bool Counting);
+  // Where a run back with watches on stops: a record before the cursor, with what stops there.
+  uint64_t RunBackTarget(std::optional<TWatchHit> &Found) const;
   void RunBackTick();
   void StopRunBack();
   // Wants the run timer on or off at the current interval.
@@ -96,6 +115,8 @@ private:
   // ticks after it rather than push them at once.
   bool StepTick = false;
   std::vector<TFrame> StepFrames;
+  std::optional<TWatchHit> Hit;
+  TWatchMarks Marks;
 
   // The run timer as the debugger wants it, and the slider position its interval comes from.
   bool TimerOn = false;

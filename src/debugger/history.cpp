@@ -140,18 +140,32 @@ void TDbgHistory::DropAhead() {
 
 bool TDbgHistory::Travel(uint64_t N, TDbgState &State) {
   if (!Holds(N)) return false;
-  // The nearest full state: the newest, or a checkpoint on either side of N.
-  uint64_t From = Last, Offset = DataBase + Data.size();
+  uint64_t Offset;
+  Locate(N, State, Offset);
+  Cursor = N;
+  CursorOffset = Offset;
+  CursorState = State;
+  return true;
+}
+
+void TDbgHistory::Locate(uint64_t N, TDbgState &State, uint64_t &Offset) const {
+  // The nearest full state: the cursor's, the newest, or a checkpoint on either side of N.
+  uint64_t From = Last;
+  Offset = DataBase + Data.size();
   const TDbgState *Full = &LastState;
   auto Distance = [N](uint64_t To) { return To > N ? To - N : N - To; };
-  auto Consider = [&](const TCheckpoint &C) {
-    if (Distance(C.N) >= Distance(From)) return;
-    From = C.N, Offset = C.Offset, Full = &C.State;
+  auto Consider = [&](uint64_t At, uint64_t AtOffset, const TDbgState &S) {
+    if (Distance(At) >= Distance(From)) return;
+    From = At, Offset = AtOffset, Full = &S;
   };
+  Consider(Cursor, CursorOffset, CursorState);
   auto After = std::lower_bound(Checkpoints.begin(), Checkpoints.end(), N,
                                 [](const TCheckpoint &C, uint64_t V) { return C.N < V; });
-  if (After != Checkpoints.end()) Consider(*After);
-  if (After != Checkpoints.begin()) Consider(*std::prev(After));
+  if (After != Checkpoints.end()) Consider(After->N, After->Offset, After->State);
+  if (After != Checkpoints.begin()) {
+    const TCheckpoint &C = *std::prev(After);
+    Consider(C.N, C.Offset, C.State);
+  }
   State = *Full;
   for (; From > N; From--) {
     Offset -= Rec(From).Size;
@@ -161,10 +175,36 @@ bool TDbgHistory::Travel(uint64_t N, TDbgState &State) {
     WalkForward(From + 1, Offset, State);
     Offset += Rec(From + 1).Size;
   }
-  Cursor = N;
-  CursorOffset = Offset;
-  CursorState = State;
-  return true;
+}
+
+uint64_t TDbgHistory::FindBack(uint64_t From, uint64_t To, const TStepVisit &Visit) const {
+  if (!Started || To <= From) return From;
+  TDbgState After, Before;
+  uint64_t Offset;
+  Locate(To, After, Offset);
+  for (uint64_t N = To; N > From; N--) {
+    Offset -= Rec(N).Size;
+    Before = After;
+    WalkBack(N, Offset, Before);
+    if (Visit(N, Before, After)) return N;
+    After = Before;
+  }
+  return From;
+}
+
+uint64_t TDbgHistory::FindForward(uint64_t From, uint64_t To, const TStepVisit &Visit) const {
+  if (!Started || To <= From) return From;
+  TDbgState Before, After;
+  uint64_t Offset;
+  Locate(From, Before, Offset);
+  for (uint64_t N = From + 1; N <= To; N++) {
+    After = Before;
+    WalkForward(N, Offset, After);
+    Offset += Rec(N).Size;
+    if (Visit(N, Before, After)) return N;
+    Before = After;
+  }
+  return From;
 }
 
 void TDbgHistory::Clear() {

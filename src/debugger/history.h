@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "engine/led.h"
@@ -51,6 +52,15 @@ public:
   bool Holds(uint64_t N) const { return Started && N >= Base && N <= Last; }
   // Moves the cursor onto record N and gives its state; false when N is not held.
   bool Travel(uint64_t N, TDbgState &State);
+
+  // Called with a record, the state of the record before it and its own.
+  using TStepVisit =
+      std::function<bool(uint64_t N, const TDbgState &Before, const TDbgState &After)>;
+  // Visits records To, To - 1 ... From + 1, newest first, until Visit returns true, and gives
+  // that record, or From when none; Oldest() <= From and To <= Newest(). The cursor stays.
+  uint64_t FindBack(uint64_t From, uint64_t To, const TStepVisit &Visit) const;
+  // Visits records From + 1 ... To, oldest first, until Visit returns true; gives as FindBack.
+  uint64_t FindForward(uint64_t From, uint64_t To, const TStepVisit &Visit) const;
 
   // Changes with every Clear: a new recording.
   uint64_t Recording() const { return Generation; }
@@ -102,6 +112,8 @@ private:
   void WalkForward(uint64_t N, uint64_t Offset, TDbgState &State) const;
   void WalkBack(uint64_t N, uint64_t Offset, TDbgState &State) const;
   void DropOldest();
+  // The state of record N (held) and where the next record's bytes start.
+  void Locate(uint64_t N, TDbgState &State, uint64_t &Offset) const;
 
   size_t Budget;
   bool Started = false;

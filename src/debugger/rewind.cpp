@@ -1,9 +1,14 @@
 // The debugger's state as bytes, the recording of each step and tick, and going
 // back through it: step back, run back and travel.
 #include "debugger/debugger.h"
+#include "debugger/plain_source.h"
 #include "engine/led.h"
 
+#include <algorithm>
+#include <array>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -57,6 +62,40 @@ template <class TDebugger, class TVisit> void EachField(TDebugger &D, TVisit Vis
 
 } // namespace
 
+TStateSpan StateSpan(const TWatchValue &V) {
+  using TSpans = std::array<std::array<TStateSpan, cTotalPix>, 8>;
+  // Found by packing a probe field by field: the layout has one place, EachField.
+  static const TSpans Spans = [] {
+    const TPlainSource NoLines;
+    const TScriptDebugger Probe(NoLines);
+    std::vector<std::pair<const void *, TStateSpan>> Fields;
+    size_t At = 0;
+    EachField(Probe, [&](const auto &F, int Bytes) {
+      Fields.push_back({&F, {At, Bytes}});
+      At += size_t(Bytes);
+    });
+    auto Of = [&](const void *Field) {
+      return std::find_if(Fields.begin(), Fields.end(), [&](auto &F) { return F.first == Field; })
+          ->second;
+    };
+    const TScriptMachine &M = Probe.Machine();
+    TSpans T{};
+    auto Set = [&](TWatchKind K, int I, const void *Field) { T[size_t(K)][size_t(I)] = Of(Field); };
+    for (int I = 0; I < cTotalPix; I++) {
+      if (I < cTotalVar) Set(TWatchKind::Var, I, &M.CurV[I]);
+      Set(TWatchKind::Bright, I, &M.Pixel[I].Bright);
+      Set(TWatchKind::Fade, I, &M.Pixel[I].Fade);
+      Set(TWatchKind::Color, I, &M.Pixel[I].Color);
+      Set(TWatchKind::Led, I, &Probe.Leds[size_t(I)]);
+    }
+    Set(TWatchKind::PaintBright, 0, &M.CurBright);
+    Set(TWatchKind::PaintFade, 0, &M.CurFade);
+    Set(TWatchKind::PaintColor, 0, &M.CurColor);
+    return T;
+  }();
+  return Spans[size_t(V.Kind)][size_t(V.Index)];
+}
+
 TDbgState TScriptDebugger::SaveState() const {
   TDbgState S{};
   TPacker P(S);
@@ -79,10 +118,11 @@ void TScriptDebugger::LoadState(const TDbgState &S) {
 // Frames left pending by a step back over a tick show one per step, as the
 // timer would show them.
 TDbgState TScriptDebugger::Advance() {
+  Hit.reset();
   StepTick = TimerOn;
   StepFrames.clear();
   TDbgState Before;
-  if (RecordHistory) Before = SaveState();
+  if (RecordHistory || Watches.Watching()) Before = SaveState();
   if (TimerWait != 0) {
     PushFrame();
     Mach.Fade();
@@ -106,18 +146,79 @@ void TScriptDebugger::Record(const TDbgState &Before) {
   History.Push(Before, After, StepTick, StepFrames);
 }
 
+bool TScriptDebugger::BreakStops(bool Counting) {
+  const int Line = Mach.CurStr;
+  if (!Source.IsBreakpoint(Line)) return false;
+  if (!Watches.Rule(Line)) return true;
+  return Counting ? Watches.Reach(Line, SaveState()) : Watches.Allows(Line, SaveState());
+}
+
+void TScriptDebugger::StopAtWatch(const TDbgState &Before) {
+  if (!DbgMode || !Watches.Watching()) return;
+  const TWatch *W = Watches.Fired(Before, SaveState());
+  if (!W) return;
+  Hit = MakeHit(*W, History.At(), Mach.CurStr);
+  if (!TimerOn) return;
+  DbgEnd();
+  SelectStr(Mach.CurStr);
+}
+
+uint64_t TScriptDebugger::RunBackTarget(std::optional<TWatchHit> &Found) const {
+  if (History.Empty()) return History.At();
+  const uint64_t Oldest = History.Oldest();
+  return History.FindBack(Oldest, History.At() - 1,
+                          [&](uint64_t N, const TDbgState &Before, const TDbgState &After) {
+                            const int Line = History.LineOf(N);
+                            if (const TWatch *W = Watches.Fired(Before, After))
+                              Found = MakeHit(*W, N, Line);
+                            else if (!Source.IsBreakpoint(Line))
+                              return false;
+                            else if (const TWatch *R = Watches.Rule(Line)) {
+                              if (!Watches.Allows(Line, After)) return false;
+                              Found = MakeHit(*R, N, Line);
+                            }
+                            return true;
+                          });
+}
+
+const std::vector<uint64_t> &TScriptDebugger::WatchMarks() {
+  return Marks.Update(History, Watches);
+}
+
+bool TScriptDebugger::TravelToMark(bool Next) {
+  const std::vector<uint64_t> &M = WatchMarks();
+  const uint64_t At = History.At();
+  auto It =
+      Next ? std::upper_bound(M.begin(), M.end(), At) : std::lower_bound(M.begin(), M.end(), At);
+  if (Next ? It == M.end() : It == M.begin()) return false;
+  const uint64_t N = Next ? *It : *std::prev(It);
+  if (!Travel(N)) return false;
+  History.FindBack(N - 1, N, [&](uint64_t, const TDbgState &Before, const TDbgState &After) {
+    if (const TWatch *W = Watches.Fired(Before, After)) Hit = MakeHit(*W, N, Mach.CurStr);
+    return true;
+  });
+  return true;
+}
+
 void TScriptDebugger::ActStepBackExecute() {
   if (TimerOn) ActDbgStopExecute();
   StepBack();
 }
 
 void TScriptDebugger::ActRunBackExecute() {
+  if (DbgMode && Watches.Watching()) {
+    std::optional<TWatchHit> Found;
+    Travel(RunBackTarget(Found));
+    Hit = Found;
+    return;
+  }
   SetRunSpeed();
   RunBack = DbgMode;
   SetTimer(DbgMode);
 }
 
 bool TScriptDebugger::StepBack() {
+  Hit.reset();
   TDbgState S = SaveState();
   if (!History.Pop(S)) return false;
   LoadState(S);
@@ -128,6 +229,7 @@ bool TScriptDebugger::StepBack() {
 bool TScriptDebugger::Travel(uint64_t N) {
   if (!DbgMode || !History.Holds(N)) return false;
   if (TimerOn) ActDbgStopExecute();
+  Hit.reset();
   TDbgState S;
   History.Travel(N, S);
   LoadState(S);
@@ -142,7 +244,7 @@ void TScriptDebugger::ShowRestored() {
 }
 
 void TScriptDebugger::RunBackTick() {
-  if (!StepBack() || History.Empty() || Source.IsBreakpoint(Mach.CurStr)) StopRunBack();
+  if (!StepBack() || History.Empty() || BreakStops(false)) StopRunBack();
 }
 
 // Stopping a run back keeps the frames the restored state has pending.

@@ -2,6 +2,7 @@
 #include "fileio/file_sys.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <new>
 
 namespace {
@@ -9,7 +10,11 @@ namespace {
 class TFileCategory : public std::error_category {
 public:
   const char *name() const noexcept override { return "file"; }
-  std::string message(int) const override { return "Not a regular file"; }
+  std::string message(int Code) const override {
+    return Code == cNoCopy ? "No place can hold a copy of the old bytes while the file is written"
+                           : "Not a regular file";
+  }
+  static constexpr int cNotRegular = 1, cNoCopy = 2;
 };
 
 TFileResult Fault(TFileFault Kind, int Errno) {
@@ -32,7 +37,71 @@ TFileResult CheckReadable(const fsys::TInfo &I) {
 
 constexpr char cDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr size_t cRandomChars = 6;
-constexpr char cCopySuffix[] = ".before-save";
+constexpr std::string_view cCopySuffix = ".before-save";
+
+uint64_t Fnv1a(std::string_view Bytes) {
+  uint64_t H = 0xcbf29ce484222325ULL;
+  for (unsigned char C : Bytes)
+    H = (H ^ C) * 0x100000001b3ULL;
+  return H;
+}
+
+std::string IdentityText(const fsys::TInfo &I) {
+  return std::to_string(I.Device) + '-' + std::to_string(I.Node);
+}
+
+// "LENGTH-HASH" of the bytes a write is to leave.
+std::string PlanText(std::string_view Bytes) {
+  char Hash[17];
+  std::snprintf(Hash, sizeof Hash, "%016llx", static_cast<unsigned long long>(Fnv1a(Bytes)));
+  return std::to_string(Bytes.size()) + '-' + Hash;
+}
+
+// A copy of old bytes: "STEM.IDENTITY.PLAN.before-save" in Folder.
+struct TSaveCopy {
+  std::string Folder, Stem, Plan;
+  std::string Path() const;
+};
+
+std::string TSaveCopy::Path() const {
+  return Folder + Stem + '.' + Plan + std::string(cCopySuffix);
+}
+
+// The copy of the file Identity names in Folder, if one is there.
+std::optional<TSaveCopy> CopyIn(const std::string &Folder, const std::string &Identity) {
+  const std::string Mark = '.' + Identity + '.';
+  for (const std::string &Name : fsys::Names(Folder)) {
+    if (!Name.ends_with(cCopySuffix)) continue;
+    std::string_view Rest = std::string_view(Name).substr(0, Name.size() - cCopySuffix.size());
+    size_t Dot = Rest.rfind('.');
+    if (Dot == Rest.npos || Dot < Mark.size() ||
+        Rest.substr(Dot + 1 - Mark.size(), Mark.size()) != Mark)
+      continue;
+    return TSaveCopy{Folder, std::string(Rest.substr(0, Dot)), std::string(Rest.substr(Dot + 1))};
+  }
+  return std::nullopt;
+}
+
+std::string FolderOf(const std::string &Path) {
+  return Path.substr(0, fsys::FolderEnd(Path));
+}
+
+// Beside the file, then in the state folder.
+std::optional<TSaveCopy> FindCopy(const std::string &Target, const std::string &Identity) {
+  if (auto Found = CopyIn(FolderOf(Target), Identity)) return Found;
+  std::string State = fsys::StateFolder(false);
+  if (!State.empty() && State != FolderOf(Target)) return CopyIn(State, Identity);
+  return std::nullopt;
+}
+
+// Whether the file at Target holds what the interrupted write was to leave, or still the
+// old bytes: the copy is then of no more use.
+bool CopyIsSpent(const std::string &Target, const TSaveCopy &Copy) {
+  std::string Now, Old;
+  if (ReadFileBytes(Target, Now)) return false;
+  if (PlanText(Now) == Copy.Plan) return true;
+  return !ReadFileBytes(Copy.Path(), Old) && Old == Now;
+}
 
 // ".NAME." for the temporary files of Path: the process id and random characters follow.
 std::string TempPrefix(const std::string &Path) {
@@ -71,9 +140,17 @@ void RemoveStaleTemps(const std::string &Path) {
 
 } // namespace
 
-std::error_code NotRegularFile() {
+static const TFileCategory &FileCategory() {
   static const TFileCategory Category;
-  return std::error_code(1, Category);
+  return Category;
+}
+
+std::error_code NotRegularFile() {
+  return std::error_code(TFileCategory::cNotRegular, FileCategory());
+}
+
+std::error_code NoSaveCopy() {
+  return std::error_code(TFileCategory::cNoCopy, FileCategory());
 }
 
 std::string FileErrorMessage(const TFileError &Error, const std::string &Path) {
@@ -114,22 +191,29 @@ TFileResult ReadFileBytes(const std::string &Path, std::string &Bytes) {
   return std::nullopt;
 }
 
-std::string SaveCopyPath(const std::string &Path) {
-  return TempPrefix(Path).erase(TempPrefix(Path).size() - 1) + cCopySuffix;
-}
-
 bool FileExists(const std::string &Path) {
   fsys::TInfo I;
   return fsys::Info(Path, I) == 0;
 }
 
+TFileStamp FileStampOf(const std::string &Path) {
+  fsys::TInfo I;
+  if (fsys::Info(Path, I) != 0) return {};
+  return {true, I.Device, I.Node, I.Size, I.ModTime};
+}
+
 std::optional<std::string> LeftoverSaveCopy(const std::string &Path) {
   std::string Target = Path;
-  if (fsys::FollowLinks(Target)) return std::nullopt;
-  std::string Copy = SaveCopyPath(Target);
   fsys::TInfo I;
-  if (fsys::Info(Copy, I) != 0 || I.Kind != fsys::TKind::Regular) return std::nullopt;
-  return Copy;
+  if (fsys::FollowLinks(Target) || fsys::Info(Target, I) || I.Kind != fsys::TKind::Regular)
+    return std::nullopt;
+  auto Copy = FindCopy(Target, IdentityText(I));
+  if (!Copy) return std::nullopt;
+  if (CopyIsSpent(Target, *Copy)) {
+    fsys::Remove(Copy->Path());
+    return std::nullopt;
+  }
+  return Copy->Path();
 }
 
 TFileResult DiscardSaveCopy(const std::string &Path) {
@@ -154,7 +238,7 @@ void TFileWriter::DropTemp() {
   Temp.clear();
 }
 
-// A new name beside the target, created by this call alone; the error tells why not.
+// A new name beside For, created by this call alone; the error tells why not.
 int TFileWriter::OpenTemp(const std::string &For, int Mode) {
   std::string Prefix = TempPrefix(For) + std::to_string(fsys::ProcessId()) + '.';
   int E = EEXIST;
@@ -170,19 +254,18 @@ int TFileWriter::OpenTemp(const std::string &For, int Mode) {
   return E;
 }
 
-TFileResult TFileWriter::Open(const std::string &Path, uint64_t SizeHint) {
+TFileResult TFileWriter::Open(const std::string &Path, std::string_view Planned, TCopyRule Rule) {
+  // Refused unopened: opening a FIFO or a device may block or act.
   fsys::TInfo I;
-  if (fsys::Info(Path, I) == 0 && I.Kind != fsys::TKind::Regular) {
-    if (I.Kind == fsys::TKind::Folder) return Failed = Fault(TFileFault::Create, EISDIR);
-    // A device or FIFO takes the bytes as they come: there is nothing to replace.
-    Regular = false;
-    Target = Path;
-    if (int E = fsys::OpenWrite(Path, Fd)) Failed = Fault(TFileFault::Create, E);
-    return Failed;
-  }
+  if (fsys::Info(Path, I) == 0 && I.Kind != fsys::TKind::Regular)
+    return Failed = I.Kind == fsys::TKind::Folder
+                        ? Fault(TFileFault::Create, EISDIR)
+                        : TFileError{TFileFault::Create, NotRegularFile()};
   Target = Path;
   if (int E = fsys::FollowLinks(Target)) return Failed = Fault(TFileFault::Create, E);
   RemoveStaleTemps(Target);
+  if (std::string State = fsys::StateFolder(false); !State.empty())
+    RemoveStaleTemps(State + Target.substr(fsys::FolderEnd(Target)));
   if (int E = fsys::Info(Target, I)) {
     if (E == ENOENT) E = OpenTemp(Target, 0666);
     if (E) Failed = Fault(TFileFault::Create, E);
@@ -191,26 +274,21 @@ TFileResult TFileWriter::Open(const std::string &Path, uint64_t SizeHint) {
   // Permission bits decide, so that a read-only file is kept from root as well.
   if (!I.WriteBits) return Failed = Fault(TFileFault::Create, EACCES);
   if (int E = fsys::MayWrite(Target)) return Failed = Fault(TFileFault::Create, E);
+  Identity = IdentityText(I);
   // Private until it has the old file's owner and mode.
   if (I.Links == 1 && OpenTemp(Target, 0600) == 0) {
     if (fsys::CopyOwnerAndMode(Fd, Target)) return std::nullopt;
     DropTemp();
   }
-  return Failed = OpenInPlace(I.Size, SizeHint);
+  return Failed = OpenInPlace(I, Planned, Rule);
 }
 
-// The old bytes in a file beside the target, durable before the target changes; false when
-// no such file can be made (a folder the user may not write), and the write goes on without.
-bool TFileWriter::KeepCopy() {
-  // A copy that an interrupted write left is kept as it is: the file may be the mixture.
-  fsys::TInfo I;
-  if (fsys::Info(SaveCopyPath(Target), I) == 0 && I.Kind == fsys::TKind::Regular) {
-    Copy = SaveCopyPath(Target);
-    CopyLeftBefore = true;
-    return true;
-  }
+// The old bytes in a file of Folder named Name, durable before the target changes.
+bool TFileWriter::CopyInto(const std::string &Folder, const std::string &Name) {
   TFd In;
-  if (fsys::OpenRead(Target, In.Fd) != 0 || OpenTemp(Target, 0600) != 0) return false;
+  // Named as the file's own temporary files, so that the same saves find them gone stale.
+  const std::string For = Folder + Target.substr(fsys::FolderEnd(Target));
+  if (fsys::OpenRead(Target, In.Fd) != 0 || OpenTemp(For, 0600) != 0) return false;
   char Chunk[65536];
   bool Ok = true;
   for (size_t N = 1; Ok && N > 0;) {
@@ -222,22 +300,52 @@ bool TFileWriter::KeepCopy() {
   int F = Fd;
   Fd = -1;
   Ok = fsys::Close(F) == 0 && Ok;
-  std::string Name = SaveCopyPath(Target);
-  if (!Ok || fsys::Replace(Temp, Name) != 0) {
+  if (!Ok || fsys::Replace(Temp, Folder + Name) != 0) {
     DropTemp();
     return false;
   }
   Temp.clear();
-  Copy = Name;
+  Copy = Folder + Name;
   return true;
 }
 
-TFileResult TFileWriter::OpenInPlace(uint64_t OldSize, uint64_t SizeHint) {
-  if (OldSize > 0) KeepCopy();
+// False when no folder can hold the copy (the file's folder may not be written and there is
+// no state folder, or the disks are full).
+bool TFileWriter::KeepCopy(const fsys::TInfo &Old, std::string_view Planned) {
+  const std::string Plan = PlanText(Planned);
+  if (auto Left = FindCopy(Target, Identity)) {
+    if (!CopyIsSpent(Target, *Left)) {
+      // The file may be the mixture an interrupted write left: that copy is the old text. It
+      // takes this write's plan, so that this write completed shows as such.
+      TSaveCopy Renamed = *Left;
+      Renamed.Plan = Plan;
+      Copy = fsys::Replace(Left->Path(), Renamed.Path()) == 0 ? Renamed.Path() : Left->Path();
+      CopyLeftBefore = true;
+      return true;
+    }
+    fsys::Remove(Left->Path());
+  }
+  const std::string Base = Target.substr(fsys::FolderEnd(Target));
+  const std::string Tail = '.' + Identity + '.' + Plan + std::string(cCopySuffix);
+  const std::string Beside = FolderOf(Target);
+  if (Old.Links == 1 && CopyInto(Beside, '.' + Base + Tail)) return true;
+  std::string State = fsys::StateFolder(true);
+  if (!State.empty() && State != Beside && CopyInto(State, Base + Tail)) return true;
+  return Old.Links > 1 && CopyInto(Beside, '.' + Base + Tail);
+}
+
+TFileResult TFileWriter::OpenInPlace(const fsys::TInfo &Old, std::string_view Planned,
+                                     TCopyRule Rule) {
+  if (Old.Size > 0 && !KeepCopy(Old, Planned) && Rule == TCopyRule::Required)
+    return TFileError{TFileFault::Create, NoSaveCopy()};
   if (int E = fsys::OpenWrite(Target, Fd)) return Fault(TFileFault::Create, E);
+  // What was checked may have been swapped for a FIFO or a device since.
+  fsys::TInfo Now;
+  if (int E = fsys::InfoOf(Fd, Now)) return Fault(TFileFault::Create, E);
+  if (Now.Kind != fsys::TKind::Regular) return TFileError{TFileFault::Create, NotRegularFile()};
   // A full disk shows here, before the first byte of the old text changes.
-  if (int E = fsys::Claim(Fd, OldSize, SizeHint)) {
-    if (fsys::Truncate(Fd, OldSize) != 0) {
+  if (int E = fsys::Claim(Fd, Old.Size, Planned.size())) {
+    if (fsys::Truncate(Fd, Old.Size) != 0) {
       // The old text is whole either way; only its end may carry unused space.
     }
     return Fault(TFileFault::Write, E);
@@ -262,12 +370,11 @@ TFileResult TFileWriter::Write(std::string_view Bytes) {
 
 TFileResult TFileWriter::Commit() {
   if (Failed) return Failed;
-  if (Regular && Temp.empty()) {
+  if (Temp.empty()) {
     Touched = true;
     if (int E = fsys::Truncate(Fd, Written)) return Failed = Fault(TFileFault::Write, E);
   }
-  if (Regular)
-    if (int E = fsys::Flush(Fd)) return Failed = Fault(TFileFault::Write, E);
+  if (int E = fsys::Flush(Fd)) return Failed = Fault(TFileFault::Write, E);
   int F = Fd;
   Fd = -1;
   if (int E = fsys::Close(F)) return Failed = Fault(TFileFault::Write, E);
@@ -276,14 +383,16 @@ TFileResult TFileWriter::Commit() {
     Temp.clear();
   }
   // The file is whole again, whichever path wrote it: a copy left before has no more use.
-  if (Regular) fsys::Remove(Copy.empty() ? SaveCopyPath(Target) : Copy);
+  if (Copy.empty() && !Identity.empty())
+    if (auto Left = FindCopy(Target, Identity)) Copy = Left->Path();
+  if (!Copy.empty()) fsys::Remove(Copy);
   Copy.clear();
   return std::nullopt;
 }
 
-TFileResult WriteFileBytes(const std::string &Path, std::string_view Bytes) {
+TFileResult WriteFileBytes(const std::string &Path, std::string_view Bytes, TCopyRule Rule) {
   TFileWriter Writer;
-  if (auto E = Writer.Open(Path, Bytes.size())) return E;
+  if (auto E = Writer.Open(Path, Bytes, Rule)) return E;
   if (auto E = Writer.Write(Bytes)) return E;
   return Writer.Commit();
 }

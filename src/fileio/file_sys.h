@@ -15,6 +15,9 @@ struct TInfo {
   uint64_t Size = 0;
   uint64_t Links = 1;
   bool WriteBits = true; // any write permission bit, or no read-only attribute
+  // Which file it is, whatever its name: device and inode, or volume and file index.
+  uint64_t Device = 0, Node = 0;
+  uint64_t ModTime = 0; // last change of its bytes, in the system's finest unit
 };
 
 // Where the last folder separator of Path ends; 0 when there is none.
@@ -51,6 +54,11 @@ int Replace(const std::string &From, const std::string &To);
 int Remove(const std::string &Path);
 // The names in Folder (empty for the current one), without "." and "..".
 std::vector<std::string> Names(const std::string &Folder);
+
+// The user's own folder for what a program keeps between runs, ending with a separator
+// ($XDG_STATE_HOME/zscript/, ~/.local/state/zscript/, %LOCALAPPDATA%\zscript\); with Create
+// it is made when missing. Empty when there is none.
+std::string StateFolder(bool Create);
 
 uint64_t ProcessId();
 // False only when no process has that id now.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,6 +22,9 @@ void Describe(const struct stat &St, TInfo &I) {
   I.Size = uint64_t(St.st_size);
   I.Links = uint64_t(St.st_nlink);
   I.WriteBits = (St.st_mode & 0222) != 0;
+  I.Device = uint64_t(St.st_dev);
+  I.Node = uint64_t(St.st_ino);
+  I.ModTime = uint64_t(St.st_mtim.tv_sec) * 1000000000u + uint64_t(St.st_mtim.tv_nsec);
 }
 
 int Err(bool Ok) {
@@ -72,8 +76,9 @@ int OpenRead(const std::string &Path, int &Fd) {
   return Err(Fd >= 0);
 }
 
+// Non-blocking for the same reason; on a regular file the flag changes nothing.
 int OpenWrite(const std::string &Path, int &Fd) {
-  Fd = open(Path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  Fd = open(Path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   return Err(Fd >= 0);
 }
 
@@ -164,6 +169,23 @@ std::vector<std::string> Names(const std::string &Folder) {
   }
   closedir(D);
   return All;
+}
+
+std::string StateFolder(bool Create) {
+  const char *State = std::getenv("XDG_STATE_HOME"), *Home = std::getenv("HOME");
+  std::string Folder;
+  // The base directory rules ignore a relative value.
+  if (State && State[0] == '/')
+    Folder = State;
+  else if (Home && Home[0] == '/')
+    Folder = std::string(Home) + "/.local/state";
+  else
+    return {};
+  Folder += "/zscript/";
+  if (!Create) return Folder;
+  for (size_t End = 1; (End = Folder.find('/', End)) != std::string::npos; End++)
+    if (mkdir(Folder.substr(0, End).c_str(), 0700) != 0 && errno != EEXIST) return {};
+  return Folder;
 }
 
 uint64_t ProcessId() {

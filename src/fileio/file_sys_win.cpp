@@ -76,6 +76,9 @@ int Describe(HANDLE H, TInfo &I) {
   I.Size = uint64_t(F.nFileSizeHigh) << 32 | F.nFileSizeLow;
   I.Links = F.nNumberOfLinks;
   I.WriteBits = !(F.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
+  I.Device = F.dwVolumeSerialNumber;
+  I.Node = uint64_t(F.nFileIndexHigh) << 32 | F.nFileIndexLow;
+  I.ModTime = uint64_t(F.ftLastWriteTime.dwHighDateTime) << 32 | F.ftLastWriteTime.dwLowDateTime;
   return 0;
 }
 
@@ -228,6 +231,16 @@ std::vector<std::string> Names(const std::string &Folder) {
   } while (FindNextFileW(H, &Found));
   FindClose(H);
   return All;
+}
+
+std::string StateFolder(bool Create) {
+  const wchar_t *Local = _wgetenv(L"LOCALAPPDATA");
+  if (!Local || !*Local) return {};
+  std::wstring Folder = std::wstring(Local) + L"\\zscript";
+  if (Create && !CreateDirectoryW(Folder.c_str(), nullptr) &&
+      GetLastError() != ERROR_ALREADY_EXISTS)
+    return {};
+  return Narrow(Folder) + '\\';
 }
 
 uint64_t ProcessId() {

@@ -37,7 +37,10 @@ bool TFeedCycle::Switch(const std::optional<TTarget> &To, std::string &Error) {
 void TFeedCycle::SetRunEnd(TRunEnd End) {
   if (End == AtEnd) return;
   AtEnd = End;
-  if (Held && End != TRunEnd::Keep) RunEnded();
+  // Changed settings: the stream that kept the last frame ends; nothing new starts while
+  // the row is closed.
+  if (Held) Output.End();
+  Held = false;
 }
 
 void TFeedCycle::RowShown(bool S) {

@@ -12,7 +12,8 @@
 //   the row shows (debug mode begins)       the current row at once
 //   the row closes (debug mode ends)        release: the stream ends; keep: the last frame
 //                                           stays; black: a black frame, which stays
-//   the choice changes while a frame stays  release: the stream ends; black: a black frame
+//   the choice changes while a frame stays  as other settings: the stream ends; the new
+//                                           choice applies when the next run ends
 //   a quiet second while a stream runs      its last frame again, so receivers keep it
 //   the cycle is destroyed                  the stream ends
 //

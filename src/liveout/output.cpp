@@ -22,6 +22,13 @@ bool Open(TUdpSender &Sender, const TTarget &T, std::string &Error) {
 
 } // namespace
 
+bool CheckTarget(std::string_view Url, TTarget &T, std::string &Error) {
+  if (!ParseTarget(Url, T, Error)) return false;
+  if (T.Interface.empty() || HasInterface(T.Interface)) return true;
+  Error = "no network interface '" + T.Interface + "' on this machine";
+  return false;
+}
+
 bool TLiveOutput::Start(const std::vector<TTarget> &Targets, std::string &Error, size_t *Failed) {
   Stop();
   std::vector<TStream> Opened;
@@ -105,6 +112,8 @@ void TLiveOutput::Send(size_t Index) {
   TBytes Packet = FramePacket(S.Target, Source, Seq, Last);
   std::string Error, Again;
   bool Ok = S.Sender.Send(Packet, Error);
+  // The period runs from the packet's own send, not from the moment the round began.
+  S.Pacer.SentAt(Now());
   if (!Ok) {
     S.Sender.Send(Packet, Again);
     S.Successes = 0;

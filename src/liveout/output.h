@@ -11,6 +11,10 @@
 #include <tuple>
 #include <vector>
 
+// The one check of a URL that the dialog and the command line make: ParseTarget, and then
+// that a multicast interface it names is on this machine. No name is looked up.
+bool CheckTarget(std::string_view Url, TTarget &Target, std::string &Error);
+
 class TLiveOutput {
 public:
   explicit TLiveOutput(TSource Source, std::function<TTime()> Now = TClock::now);

@@ -20,6 +20,10 @@ public:
   // True when the newest frame is to be sent now: it waited out the period, or nothing was
   // sent for the keep-alive time.
   bool Poll(TTime Now);
+  // The frame Offer or Poll let go actually went out at T, later than they were told.
+  void SentAt(TTime T) {
+    if (T > Last) Last = T;
+  }
   bool Pending() const { return Waiting; }
   bool AnySent() const { return Started; }
   // When Poll next has something to send; TTime::max() before the first frame.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -130,6 +131,16 @@ TCid InstallationCid(std::string_view Component) {
   }
   Cid[6] = uint8_t(0x80 | (Cid[6] & 0x0F)); // version 8: vendor-defined
   Cid[8] = uint8_t(0x80 | (Cid[8] & 0x3F)); // RFC variant
+  return Cid;
+}
+
+TCid FreshCid() {
+  std::random_device Random;
+  TCid Cid;
+  for (uint8_t &B : Cid)
+    B = uint8_t(Random());
+  Cid[6] = uint8_t(0x40 | (Cid[6] & 0x0F));
+  Cid[8] = uint8_t(0x80 | (Cid[8] & 0x3F));
   return Cid;
 }
 

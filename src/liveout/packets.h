@@ -41,6 +41,8 @@ uint8_t NextSequence(TProtocol P, uint8_t S);
 // A CID that stays the same for one installation of Component: a version 8 UUID hashed from
 // the machine's identity and the component's name.
 TCid InstallationCid(std::string_view Component);
+// A CID of its own for one run of a program (a random UUID, version 4).
+TCid FreshCid();
 std::string CidText(const TCid &Cid);
 // Accepts the 36-character form CidText writes; false for anything else.
 bool ParseCid(std::string_view Text, TCid &Cid);

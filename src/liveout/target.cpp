@@ -197,7 +197,23 @@ int DestinationPort(const TTarget &T) {
   return T.Port != 0 ? T.Port : DefaultPort(T.Protocol);
 }
 
+// Digits and dots only: an IPv4 address, never a name to look up.
+bool ValidDottedHost(std::string_view Host, std::string &Error) {
+  int Parts = 0;
+  for (size_t At = 0; At <= Host.size(); Parts++) {
+    size_t End = std::min(Host.find('.', At), Host.size());
+    int Octet = 0;
+    if (!ParseNumber(Host.substr(At, End - At), 0, 255, Octet) || End - At > 3)
+      return Fail(Error, Quoted(Host) + " is not an IPv4 address (four numbers from 0 to 255)");
+    At = End + 1;
+  }
+  if (Parts == 4) return true;
+  return Fail(Error, Quoted(Host) + " is not an IPv4 address (four numbers from 0 to 255)");
+}
+
 bool ValidHost(std::string_view Host, std::string &Error) {
+  if (!Host.empty() && Host.find_first_not_of("0123456789.") == Host.npos)
+    return ValidDottedHost(Host, Error);
   size_t Bad = Host.find_first_of(" \t/?#@");
   if (Bad == Host.npos) return true;
   std::string What = Host[Bad] == ' ' || Host[Bad] == '\t' ? "spaces" : Quoted(Host.substr(Bad, 1));

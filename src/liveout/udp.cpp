@@ -59,6 +59,10 @@ bool LeaveBy(int Fd, int Family, const std::string &Interface, std::string &Erro
 
 } // namespace
 
+bool HasInterface(const std::string &Name) {
+  return InterfaceIndex(Name) != 0;
+}
+
 std::vector<std::string> MulticastInterfaces() {
   std::vector<std::string> Names;
   ifaddrs *All = nullptr;

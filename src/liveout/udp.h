@@ -33,6 +33,8 @@ private:
   intptr_t Fd = -1; // a socket descriptor, or Winsock's SOCKET
 };
 
+// Whether this machine has the interface Name names (its name or one of its addresses).
+bool HasInterface(const std::string &Name);
 // The names of the interfaces that are up and carry multicast.
 std::vector<std::string> MulticastInterfaces();
 

@@ -105,6 +105,11 @@ bool LeaveBy(SOCKET S, int Family, const std::string &Interface, std::string &Er
 
 } // namespace
 
+bool HasInterface(const std::string &Name) {
+  DWORD Index4 = 0, Index6 = 0;
+  return FindAdapter(Name, Index4, Index6);
+}
+
 std::vector<std::string> MulticastInterfaces() {
   std::vector<std::string> Names;
   EachAdapter([&](const IP_ADAPTER_ADDRESSES &A) {

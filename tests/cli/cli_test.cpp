@@ -9,6 +9,7 @@
 #include <fstream>
 #include <png.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,13 +40,22 @@ protected:
   }
 
   // Standard output goes to Stdout when given, else into TResult::Out.
-  TResult Zscript(const std::string &Args, const std::string &Stdout = "") {
+  // Env: "NAME=VALUE " settings for this run alone.
+  TResult Zscript(const std::string &Args, const std::string &Stdout = "",
+                  const std::string &Env = "") {
     std::string Out = (Dir / "out").string(), Err = (Dir / "err").string();
-    int Status = std::system((std::string("'") + ZSCRIPT_PATH + "' " + Args + " >'" +
+    int Status = std::system((Env + "'" + ZSCRIPT_PATH + "' " + Args + " >'" +
                               (Stdout.empty() ? Out : Stdout) + "' 2>'" + Err + "'")
                                  .c_str());
     return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, Stdout.empty() ? Slurp(Out) : "",
             Slurp(Err)};
+  }
+
+  // A FIFO nothing reads: writing it would wait for ever.
+  std::string Fifo() {
+    fs::path P = Dir / "fifo";
+    if (!fs::exists(P)) mkfifo(P.c_str(), 0600);
+    return P.string();
   }
 
   std::vector<json> Trace(const std::string &Args) {
@@ -267,8 +277,38 @@ TEST_F(CliTest, RunPrintsOneLineOfColoursPerFrameWhenPiped) {
   EXPECT_EQ(Zscript("run --fast --max-ticks 2 " + S).Out, "00FE00" + Rest + "\n");
 }
 
+// The records where watches and rules stop, named under "Watch", and a run back to a hit.
+TEST_F(CliTest, WatchesStopRunsAndRunBackReturnsToTheirHits) {
+  const std::string S = Script("V1=05\nV2=01 V4=03\nV1+01\nRPT V3+01 PNT LV4\nV9=01\nRST\n");
+  auto R = Trace("--actions 'watch:V1,run,run,step,step,runback' " + S);
+  // 0 Start, 1 watch, 2 run, 3 tick of line 1 (V1 05), 4 run, 5 line 2, 6 line 3 (V1 06).
+  ASSERT_EQ(R.size(), 10u);
+  EXPECT_EQ(R[3]["Watch"], "watch:V1");
+  EXPECT_EQ(R[3]["Timer"], false);
+  EXPECT_FALSE(R[5].contains("Watch"));
+  EXPECT_EQ(R[6]["Watch"], "watch:V1");
+  EXPECT_EQ(R[6]["CurStr"], 4);
+  EXPECT_EQ(R[9]["Watch"], "watch:V1");
+  EXPECT_EQ(R[9]["CurStr"], 4);
+  EXPECT_EQ(R[9]["CurV"][3], 0);
+  EXPECT_EQ(R[9]["fetched"], nullptr);
+
+  R = Trace("--actions 'break:4?V3>=02,run' " + S);
+  ASSERT_GE(R.size(), 3u);
+  EXPECT_EQ(R.back()["Watch"], "break:4?V3>=02");
+  EXPECT_EQ(R.back()["CurV"][3], 2);
+  // Hits: the arrival from line 3, the loop-back, and the frame tick of its PNT.
+  R = Trace("--actions 'break:4#3,run' " + S);
+  EXPECT_EQ(R.back()["Watch"], "break:4#3");
+  EXPECT_EQ(R.back()["CurV"][3], 1);
+  EXPECT_EQ(R.back()["fetched"], nullptr);
+}
+
 TEST_F(CliTest, ProblemsAreOneLineOnStderrAndExitTwo) {
   std::string S = Script("PNT\nend\n");
+  const std::string Expected =
+      " (expected step, back, run, runback, to:N, break:N, "
+      "break:N?CONDITION, break:N#COUNT, pause, travel:N or watch:VALUE)\n";
   struct {
     std::string Args, Err;
   } Cases[] = {
@@ -282,14 +322,21 @@ TEST_F(CliTest, ProblemsAreOneLineOnStderrAndExitTwo) {
       {"trace --bogus " + S, ""},
       {"run --speed 5 " + S, ""},
       {"trace --max-steps x " + S, ""},
-      {"trace --actions step,jump " + S, "zscript: --actions: unknown action 'jump' (expected "
-                                         "step, back, run, to:N, break:N, pause or travel:N)\n"},
+      {"trace --actions step,jump " + S, "zscript: --actions: unknown action 'jump'" + Expected},
       {"trace --actions travel:-1 " + S, ""},
       {"trace --actions to:0 " + S, ""},
-      {"trace --actions '' " + S, "zscript: --actions: the list is empty (expected step, back, "
-                                  "run, to:N, break:N, pause or travel:N)\n"},
-      {"trace --actions step, " + S, "zscript: --actions: empty action in 'step,' (expected "
-                                     "step, back, run, to:N, break:N, pause or travel:N)\n"},
+      {"trace --actions '' " + S, "zscript: --actions: the list is empty" + Expected},
+      {"trace --actions step, " + S, "zscript: --actions: empty action in 'step,'" + Expected},
+      {"trace --actions watch:V3=1G " + S,
+       "zscript: --actions: bad 'watch:V3=1G': '1G' is no byte (expected hex 00..FF)\n"},
+      {"trace --actions watch:VG " + S,
+       "zscript: --actions: bad 'watch:VG': unknown value 'VG' (expected V0..VF, Pnn.Bright, "
+       "Pnn.Fade, Pnn.Color, LED0..LED31, PB, PF or PC)\n"},
+      {"trace --actions 'break:12?V3>10#0' " + S, ""},
+      {"trace --actions 'break:0?V3>10' " + S, ""},
+      {"trace --actions 'break:3?LED5>FF0000' " + S, ""},
+      {"trace --actions 'break:3?V3' " + S, ""},
+      {"trace --actions 'watch:P20.Fade' " + S, ""},
       {"trace --actions step,,run " + S, ""},
       {"trace --seed '' " + S, "zscript: --seed: an empty value is not a number\n"},
       {"run --seed '' " + S, "zscript: --seed: an empty value is not a number\n"},
@@ -304,7 +351,21 @@ TEST_F(CliTest, ProblemsAreOneLineOnStderrAndExitTwo) {
       {"run --output e131://127.0.0.1/1 --output E131://127.0.0.1:5568/1 " + S,
        "zscript: --output E131://127.0.0.1:5568/1 is the same target as e131://127.0.0.1/1\n"},
       {"run --output 'e131:///1?interface=nosuch0' " + S,
-       "zscript: e131:///1?interface=nosuch0: no network interface 'nosuch0' on this machine\n"},
+       "zscript: --output: no network interface 'nosuch0' on this machine\n"},
+      {"run --output e131://999.1.1.1/1 " + S,
+       "zscript: --output: '999.1.1.1' is not an IPv4 address (four numbers from 0 to 255)\n"},
+      {"trace --actions travel:12345678901 " + S,
+       "zscript: --actions: the number in 'travel:12345678901' is out of range (0 to "
+       "2147483647)\n"},
+      {"trace --actions to:0 " + S,
+       "zscript: --actions: the number in 'to:0' is out of range (1 to 2147483647)\n"},
+      {"trace --max-steps 1e3 " + S, "zscript: --max-steps: '1e3' is not a whole number\n"},
+      {"run --speed 0x1 " + S, "zscript: --speed: '0x1' is not a whole number\n"},
+      {"check " + (Dir / "\x1b[2J\x7f\xc2\x9b\xff.sc").string(),
+       "zscript: cannot read '" + Dir.string() +
+           "/\\x1B[2J\\x7F\\xC2\\x9B\\xFF.sc': No such file or directory\n"},
+      {"render -o " + Fifo() + " " + S,
+       "zscript: cannot write '" + Fifo() + "': Not a regular file\n"},
   };
   for (const auto &C : Cases) {
     SCOPED_TRACE(C.Args);
@@ -317,6 +378,16 @@ TEST_F(CliTest, ProblemsAreOneLineOnStderrAndExitTwo) {
     EXPECT_TRUE(R.Err.starts_with("zscript: ")) << R.Err;
     EXPECT_EQ(std::count(R.Err.begin(), R.Err.end(), '\n'), 1);
   }
+}
+
+TEST_F(CliTest, RenderToADashWritesThePictureToStandardOutput) {
+  std::string S = Script("PNT\n\n");
+  TResult File = Zscript("render -o " + (Dir / "a.png").string() + " --seed 1 " + S);
+  ASSERT_EQ(File.Code, 0) << File.Err;
+  TResult Out = Zscript("render -o - --seed 1 " + S);
+  EXPECT_EQ(Out.Code, 0) << Out.Err;
+  EXPECT_EQ(Out.Out, Slurp((Dir / "a.png").string()));
+  EXPECT_FALSE(fs::exists(Dir / "-"));
 }
 
 TEST_F(CliTest, CheckReportsLikeACompilerAndSetsTheExitStatus) {
@@ -412,6 +483,33 @@ TEST_F(CliTest, FailedWriteToStandardOutputIsOneLineAndExitTwo) {
 }
 
 // Replaced through a temporary file, or written in place when the picture has a second name.
+// A picture with a second name is written in place; with no room for a copy of the old one
+// anywhere, the render is refused unless the user takes the risk.
+TEST_F(CliTest, RenderWithNoPlaceForACopyIsRefusedUnlessUnprotected) {
+  TSmallDisk Disk;
+  if (!Disk.Mounted) GTEST_SKIP() << Disk.Why;
+  std::string Png = Disk.Path("out.png");
+  ASSERT_EQ(Zscript("render --frames 300 -o " + Png + " " +
+                    Script("CLR\nRPT PC=RDRDRD PM=RPRPRPRP PNT INF\n\n"))
+                .Code,
+            0);
+  const std::string Old = Slurp(Png);
+  fs::create_hard_link(Png, Disk.Path("link.png"));
+  Disk.Fill();
+  const std::string Small = Script("PNT\nPNT\n\n");
+  const std::string State = "XDG_STATE_HOME=" + Disk.Path("state") + " ";
+  TResult R = Zscript("render --frames 2 -o " + Png + " " + Small, "", State);
+  EXPECT_EQ(R.Code, 2);
+  EXPECT_EQ(R.Err, "zscript: cannot write '" + Png +
+                       "': No place can hold a copy of the old bytes while the file is written "
+                       "(--unprotected writes it all the same)\n");
+  EXPECT_EQ(Slurp(Disk.Path("link.png")), Old);
+  R = Zscript("render --unprotected --frames 2 -o " + Png + " " + Small, "", State);
+  EXPECT_EQ(R.Code, 0) << R.Err;
+  EXPECT_NE(Slurp(Disk.Path("link.png")), Old);
+  EXPECT_EQ(Slurp(Disk.Path("link.png")), Slurp(Png));
+}
+
 TEST_F(CliTest, RenderOnAFullDiskKeepsTheOldPicture) {
   for (bool HardLinked : {false, true}) {
     SCOPED_TRACE(HardLinked ? "hard-linked" : "single");

@@ -24,6 +24,7 @@ struct TListFrames : ITimelineFrames {
   std::vector<int> Lines;
   std::set<int> Breakpoints;
   uint64_t First = 0, Marker = 0;
+  std::vector<uint64_t> Marks;
   mutable int Drawn = 0;
 
   uint64_t FrameCount() const override { return List.size(); }
@@ -35,6 +36,7 @@ struct TListFrames : ITimelineFrames {
   int Line(uint64_t I) const override { return Lines.at(size_t(I)); }
   bool IsBreakpoint(int L) const override { return Breakpoints.count(L) != 0; }
   uint64_t MarkerFrames() const override { return Marker; }
+  const std::vector<uint64_t> &WatchMarks() const override { return Marks; }
 
   void Add(int N) {
     for (int I = 0; I < N; I++) {
@@ -205,6 +207,23 @@ TEST_F(Timeline, KeysAskToTravelAndToZoom) {
                     Qt::ControlModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(&View, &Wheel);
   EXPECT_LT(View.Zoom(), TTimelineView::cMaxZoom);
+}
+
+TEST_F(Timeline, WatchMarksAreWedgesThatCtrlArrowsGoTo) {
+  Frames.Add(40);
+  Frames.Marks = {10};
+  View.Refresh();
+  const QImage I = Grab(View);
+  const int X = int(10 - View.FirstShown()) * View.Zoom();
+  EXPECT_EQ(At(I, X, 1), QColor(255, 140, 0));
+  EXPECT_NE(At(I, X + 8, 1), QColor(255, 140, 0));
+  QSignalSpy Mark(&View, &TTimelineView::MarkChosen), Step(&View, &TTimelineView::StepChosen);
+  QTest::keyClick(&View, Qt::Key_Right, Qt::ControlModifier);
+  QTest::keyClick(&View, Qt::Key_Left, Qt::ControlModifier);
+  ASSERT_EQ(Mark.count(), 2);
+  EXPECT_TRUE(Mark[0][0].toBool());
+  EXPECT_FALSE(Mark[1][0].toBool());
+  EXPECT_EQ(Step.count(), 0);
 }
 
 TEST(TimelineWindow, SaysWhichFramesCannotBeReached) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -53,6 +54,21 @@ void ExpectFault(const TFileResult &R, TFileFault Fault, std::error_code Code) {
   EXPECT_EQ(int(R->Fault), int(Fault));
   EXPECT_EQ(R->Code, Code) << R->Code.message();
 }
+
+// The user's state folder for the time of a test.
+struct TStateHome {
+  std::optional<std::string> Was;
+  explicit TStateHome(const std::string &Path) {
+    if (const char *V = getenv("XDG_STATE_HOME")) Was = V;
+    setenv("XDG_STATE_HOME", Path.c_str(), 1);
+  }
+  ~TStateHome() {
+    if (Was)
+      setenv("XDG_STATE_HOME", Was->c_str(), 1);
+    else
+      unsetenv("XDG_STATE_HOME");
+  }
+};
 
 std::error_code Errno(std::errc E) {
   return std::make_error_code(E);
@@ -154,10 +170,14 @@ TEST_F(FileIo, WhatCannotBeWrittenIsRefusedUntouched) {
   EXPECT_EQ(Names(), std::vector<std::string>{"ro.sc"});
 }
 
-TEST_F(FileIo, DevicesAreWrittenAsTheyAre) {
-  EXPECT_FALSE(WriteFileBytes("/dev/null", "bytes"));
-  ExpectFault(WriteFileBytes("/dev/full", "bytes"), TFileFault::Write,
-              Errno(std::errc::no_space_on_device));
+// Refused before they are opened: a FIFO nobody reads would hold the save for ever.
+TEST_F(FileIo, OnlyRegularFilesAreWritten) {
+  ASSERT_EQ(mkfifo(P("fifo").c_str(), 0600), 0);
+  fs::create_symlink(Dir / "fifo", Dir / "to-fifo.sc");
+  for (const std::string &Path : {P("fifo"), P("to-fifo.sc"), "/dev/null"s, "/dev/full"s}) {
+    SCOPED_TRACE(Path);
+    ExpectFault(WriteFileBytes(Path, "bytes"), TFileFault::Create, NotRegularFile());
+  }
 }
 
 TEST_F(FileIo, UncommittedWriteLeavesTheOldFile) {
@@ -200,9 +220,14 @@ TEST_F(FileIo, OwnerIsKeptOrTheFileIsWrittenInPlace) {
   EXPECT_EQ(Stat(P("shared.sc")).st_ino, Before);
 
   chmod(Dir.c_str(), 0755);
-  EXPECT_TRUE(AsNobody([&] { return !WriteFileBytes(P("shared.sc"), "in place"); }));
+  fs::create_directories(Dir / "state");
+  chown((Dir / "state").c_str(), 65534, 65534);
+  {
+    TStateHome Home(P("state"));
+    EXPECT_TRUE(AsNobody([&] { return !WriteFileBytes(P("shared.sc"), "in place"); }));
+  }
   EXPECT_EQ(Get(P("shared.sc")), "in place");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"shared.sc", "theirs.sc"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"shared.sc", "state", "theirs.sc"}));
 }
 
 TEST(FullDisk, FailedWriteKeepsTheOldFile) {
@@ -235,36 +260,99 @@ TEST(FullDisk, InPlaceWriteClaimsItsSpaceFirst) {
 
 } // namespace
 
+// The copy of Path's old bytes, when the one an interrupted save left is of use.
+std::string CopyOf(const std::string &Path) {
+  auto Copy = LeftoverSaveCopy(Path);
+  return Copy ? FileIo::Get(*Copy) : "<none>";
+}
+
 // A child saves A and B in turn until it is killed at a random moment; every round must
-// leave one of them whole, in the file or in the copy of its old bytes.
-TEST_F(FileIo, KillDuringSavesLeavesOldOrNewWhole) {
+// leave one of them whole, in the file or in the copy of its old bytes, and the copy must be
+// found under each name of the file.
+void KillDuringSaves(const std::string &Atomic, const std::string &InPlace,
+                     const std::string &OtherName, const std::function<void()> &AsChild) {
   const std::string A(300000, 'a'), B(200000, 'b');
-  Put(P("atomic.sc"), A);
-  Put(P("inplace.sc"), A);
-  fs::create_hard_link(Dir / "inplace.sc", Dir / "other.sc");
   auto Whole = [&](const std::string &Bytes) { return Bytes == A || Bytes == B; };
+  FileIo::Put(Atomic, A);
+  FileIo::Put(InPlace, A);
   std::srand(unsigned(getpid()));
-  for (int Round = 0; Round < 60; Round++) {
-    std::string Path = P(Round % 2 ? "inplace.sc" : "atomic.sc");
+  for (int Round = 0; Round < 50; Round++) {
+    std::string Path = Round % 2 ? InPlace : Atomic;
     SCOPED_TRACE(Path + " round " + std::to_string(Round));
     pid_t Pid = fork();
-    if (Pid == 0)
+    if (Pid == 0) {
+      AsChild();
       for (int I = 0;; I++)
-        WriteFileBytes(Path, I % 2 ? B : A);
+        if (WriteFileBytes(Path, I % 2 ? B : A)) _exit(3);
+    }
     usleep(useconds_t(std::rand() % 20000));
     kill(Pid, SIGKILL);
-    waitpid(Pid, nullptr, 0);
-    std::string Copy = SaveCopyPath(Path);
-    bool Kept = fs::exists(Copy);
-    EXPECT_TRUE(Whole(Get(Path)) || (Kept && Whole(Get(Copy))));
-    EXPECT_EQ(LeftoverSaveCopy(Path).has_value(), Kept);
+    int Status = 0;
+    waitpid(Pid, &Status, 0);
+    ASSERT_TRUE(WIFSIGNALED(Status)) << "the child's save failed";
+    const std::string Now = FileIo::Get(Path), Copy = CopyOf(Path);
+    if (Path == InPlace) {
+      EXPECT_EQ(CopyOf(OtherName), Copy) << "the other name finds it too";
+    }
+    EXPECT_TRUE(Whole(Now) || Whole(Copy));
+    // No false alarm: a whole file is the old text or what the save was to leave.
+    if (Whole(Now)) {
+      EXPECT_EQ(Copy, "<none>");
+    }
   }
-  EXPECT_EQ(Get(P("other.sc")), Get(P("inplace.sc")));
+  EXPECT_EQ(FileIo::Get(OtherName), FileIo::Get(InPlace));
+}
+
+TEST_F(FileIo, KillDuringSavesLeavesOldOrNewWhole) {
+  Put(P("inplace.sc"), "");
+  fs::create_hard_link(Dir / "inplace.sc", Dir / "other.sc");
+  KillDuringSaves(P("atomic.sc"), P("inplace.sc"), P("other.sc"), [] {});
   // Saves by this process remove what the killed ones left, and their own copy.
   ASSERT_FALSE(WriteFileBytes(P("atomic.sc"), "done"));
   ASSERT_FALSE(WriteFileBytes(P("inplace.sc"), "done"));
-  ASSERT_FALSE(DiscardSaveCopy(P("inplace.sc")));
+  EXPECT_FALSE(LeftoverSaveCopy(P("other.sc")));
   EXPECT_EQ(Names(), (std::vector<std::string>{"atomic.sc", "inplace.sc", "other.sc"}));
+}
+
+// A folder the user may not write holds the file; the copy goes to the user's state folder.
+TEST_F(FileIo, KillDuringSavesInAFolderTheUserMayNotWrite) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the saves as the user nobody";
+  fs::create_directories(Dir / "shared");
+  fs::create_directories(Dir / "state");
+  chown((Dir / "state").c_str(), 65534, 65534);
+  chmod(Dir.c_str(), 0755);
+  for (const char *Name : {"atomic.sc", "inplace.sc"}) {
+    Put(P("shared/") + Name, "");
+    chown((P("shared/") + Name).c_str(), 65534, 65534);
+  }
+  fs::create_hard_link(Dir / "shared/inplace.sc", Dir / "shared/other.sc");
+  TStateHome Home(P("state"));
+  KillDuringSaves(P("shared/atomic.sc"), P("shared/inplace.sc"), P("shared/other.sc"), [] {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(4);
+  });
+  EXPECT_TRUE(AsNobody([&] {
+    return !WriteFileBytes(P("shared/atomic.sc"), "done") &&
+           !WriteFileBytes(P("shared/inplace.sc"), "done") &&
+           !LeftoverSaveCopy(P("shared/other.sc"));
+  }));
+  for (const auto &E : fs::directory_iterator(Dir / "state/zscript"))
+    ADD_FAILURE() << "left behind: " << E.path();
+}
+
+// With no folder to hold the copy, an in-place save is refused unless the caller takes it.
+TEST_F(FileIo, NoPlaceForTheCopyRefusesTheSave) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the save as the user nobody";
+  Put(P("a.sc"), "old");
+  chown(P("a.sc").c_str(), 65534, 65534);
+  chmod(Dir.c_str(), 0755);
+  TStateHome Home("/proc/no-state-here");
+  EXPECT_TRUE(AsNobody([&] {
+    TFileResult R = WriteFileBytes(P("a.sc"), "new");
+    return R && R->Fault == TFileFault::Create && R->Code == NoSaveCopy();
+  }));
+  EXPECT_EQ(Get(P("a.sc")), "old");
+  EXPECT_TRUE(AsNobody([&] { return !WriteFileBytes(P("a.sc"), "new", TCopyRule::Optional); }));
+  EXPECT_EQ(Get(P("a.sc")), "new");
 }
 
 TEST_F(FileIo, OnlyTemporaryFilesOfGoneProcessesAreRemoved) {
@@ -305,30 +393,53 @@ TEST_F(FileIo, FailedInPlaceWriteKeepsTheCopyOfTheOldBytes) {
   fs::create_hard_link(Dir / "a.sc", Dir / "b.sc");
   {
     TFileWriter W;
-    ASSERT_FALSE(W.Open(P("b.sc"), 3));
-    EXPECT_EQ(Get(SaveCopyPath(P("b.sc"))), "old text");
+    ASSERT_FALSE(W.Open(P("b.sc"), "new"));
   }
   EXPECT_FALSE(LeftoverSaveCopy(P("b.sc"))) << "nothing changed: the copy goes";
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.sc", "b.sc"}));
   {
     TFileWriter W;
-    ASSERT_FALSE(W.Open(P("b.sc"), 3));
-    ASSERT_FALSE(W.Write("new"));
+    ASSERT_FALSE(W.Open(P("b.sc"), "new"));
+    ASSERT_FALSE(W.Write("ne"));
   }
-  EXPECT_EQ(Get(P("a.sc")), "new text");
-  ASSERT_TRUE(LeftoverSaveCopy(P("b.sc")));
-  EXPECT_EQ(Get(*LeftoverSaveCopy(P("b.sc"))), "old text");
+  EXPECT_EQ(Get(P("a.sc")), "ned text");
+  EXPECT_EQ(CopyOf(P("a.sc")), "old text") << "found under the other name";
   // The next write must not take the mixture for the old text, even when it fails too.
   {
     TFileWriter W;
-    ASSERT_FALSE(W.Open(P("b.sc"), 3));
+    ASSERT_FALSE(W.Open(P("b.sc"), "NEW"));
   }
   {
     TFileWriter W;
-    ASSERT_FALSE(W.Open(P("b.sc"), 3));
-    ASSERT_FALSE(W.Write("NEW"));
+    ASSERT_FALSE(W.Open(P("b.sc"), "NEW"));
+    ASSERT_FALSE(W.Write("NE"));
   }
-  EXPECT_EQ(Get(*LeftoverSaveCopy(P("b.sc"))), "old text");
+  EXPECT_EQ(CopyOf(P("b.sc")), "old text");
   fs::remove(Dir / "a.sc");
   ASSERT_FALSE(WriteFileBytes(P("b.sc"), "whole")) << "one link left: replaced, not in place";
   EXPECT_FALSE(LeftoverSaveCopy(P("b.sc"))) << "a complete write ends the copy's use";
+  EXPECT_EQ(Names(), std::vector<std::string>{"b.sc"});
+}
+
+// Killed after the file took every new byte but before the copy went: no question then.
+TEST_F(FileIo, CopyOfASaveThatCompletedGoesSilently) {
+  TStateHome Home(P("state")); // of this test alone: others make and remove copies
+  Put(P("a.sc"), "old text");
+  fs::create_hard_link(Dir / "a.sc", Dir / "b.sc");
+  {
+    TFileWriter W;
+    ASSERT_FALSE(W.Open(P("a.sc"), "new text"));
+    ASSERT_FALSE(W.Write("new text"));
+  }
+  EXPECT_EQ(Get(P("b.sc")), "new text");
+  auto Copies = [this] {
+    int N = 0;
+    for (const auto &E : fs::directory_iterator(Dir / "state/zscript"))
+      N += E.path().string().ends_with(".before-save");
+    return N;
+  };
+  const int Before = Copies();
+  EXPECT_GE(Before, 1) << "the copy is still there";
+  EXPECT_FALSE(LeftoverSaveCopy(P("b.sc")));
+  EXPECT_EQ(Copies(), Before - 1);
 }

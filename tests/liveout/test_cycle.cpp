@@ -93,8 +93,9 @@ TEST(FeedCycle, TheStripFollowsTheLedRowThroughTheSession) {
         {"keep the last frame chosen", 20, [&] { Cycle.SetRunEnd(TRunEnd::Keep); }, ""},
         {"debug mode ends, keep chosen", 20, [&] { Cycle.RowShown(false); }, ""},
         {"a quiet second with the frame kept", 1000, [&] { Cycle.Poll(); }, "C"},
-        {"black chosen while the frame is kept", 20, [&] { Cycle.SetRunEnd(TRunEnd::Black); }, "K"},
-        {"a quiet second with black kept", 1000, [&] { Cycle.Poll(); }, "K"},
+        // As other settings: the stream ends, and black waits for the next end of a run.
+        {"black chosen while the frame is kept", 20, [&] { Cycle.SetRunEnd(TRunEnd::Black); }, "!"},
+        {"a quiet second after that", 1000, [&] { Cycle.Poll(); }, ""},
         {"a frame with the row closed", 20, [&] { Cycle.RowChanged(cA); }, ""},
         {"debug mode begins, the row shows that frame", 20, [&] { Cycle.RowShown(true); }, "A"},
         {"debug mode ends, black chosen", 20, [&] { Cycle.RowShown(false); }, "K"},

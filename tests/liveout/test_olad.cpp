@@ -54,6 +54,18 @@ bool RpcPortAnswers() {
   return Up;
 }
 
+// Whether another program holds the UDP port olad's E1.31 input binds to every address.
+bool E131PortHeld() {
+  int Fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in A = {};
+  A.sin_family = AF_INET;
+  A.sin_port = htons(5568);
+  A.sin_addr.s_addr = htonl(INADDR_ANY);
+  bool Held = bind(Fd, reinterpret_cast<sockaddr *>(&A), sizeof A) != 0 && errno == EADDRINUSE;
+  close(Fd);
+  return Held;
+}
+
 std::string ReadFile(const std::string &Path) {
   std::ifstream In(Path);
   std::stringstream S;
@@ -229,6 +241,8 @@ TEST_F(OladTest, RecordsTheFramesZscriptPlays) {
     if (!OnPath(Tool)) GTEST_SKIP() << Tool << " is not installed (Debian package ola)";
   if (RpcPortAnswers())
     GTEST_SKIP() << "olad cannot start: something already listens on its RPC port 9010";
+  if (E131PortHeld())
+    GTEST_SKIP() << "olad cannot start its E1.31 input: another program holds UDP port 5568";
   // olad refuses to run as root.
   const passwd *As = geteuid() == 0 ? getpwnam("nobody") : nullptr;
   if (geteuid() == 0 && !As) GTEST_SKIP() << "olad cannot start: no user 'nobody' to run it as";

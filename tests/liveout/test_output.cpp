@@ -239,4 +239,39 @@ TEST(InstallationCid, StaysTheSameForOneComponentAndDiffersBetweenThem) {
     EXPECT_FALSE(ParseCid(Bad, Back)) << Bad;
 }
 
+TEST(FreshCid, EveryRunIsASourceOfItsOwn) {
+  TCid A = FreshCid(), B = FreshCid();
+  EXPECT_NE(A, B);
+  EXPECT_EQ(A[6] >> 4, 4) << "UUID version 4";
+  EXPECT_EQ(A[8] >> 6, 2) << "RFC 4122 variant";
+}
+
+// A send takes time: the period runs from each packet's own send, so a stream served after
+// another is not let go 9.26 ms after its last packet with a 10 ms period.
+TEST(LiveOutputPacing, ThePeriodIsMeasuredAtTheSend) {
+  TLoopbackReceiver First, Second;
+  ASSERT_TRUE(First.Bound() && Second.Bound());
+  TTime Clock = TTime() + 1h;
+  // Each reading of the clock finds it 0.74 ms on, as if every send took that long.
+  TLiveOutput Live(cSource, [&] { return Clock += 740us; });
+  std::string Error;
+  ASSERT_TRUE(Live.Start({Target("artnet://127.0.0.1:" + std::to_string(First.Port)),
+                          Target("ddp://127.0.0.1:" + std::to_string(Second.Port))},
+                         Error))
+      << Error;
+  const std::vector<TFrame> Frames = KnownFrames();
+  Live.Push(Frames[0]);
+  const TTime FirstSent = Clock - 740us; // the reading after the first stream's send
+  EXPECT_EQ(First.Drain().size(), 1u);
+  EXPECT_EQ(Second.Drain().size(), 1u);
+  // The next round begins 10 ms after the first stream's send.
+  Clock = FirstSent + 10ms - 740us;
+  Live.Push(Frames[1]);
+  EXPECT_EQ(First.Drain().size(), 1u) << "10 ms after its send";
+  EXPECT_EQ(Second.Drain().size(), 0u) << "9.26 ms after its send";
+  Clock = Live.NextDue();
+  Live.Poll();
+  EXPECT_EQ(Second.Drain().size(), 1u);
+}
+
 } // namespace

@@ -48,6 +48,16 @@ struct TFakePrompts : IScriptPrompts {
     return A;
   }
   void ShowError(QWidget *, const QString &M) override { Errors << M; }
+  // Each warning with buttons takes the next queued index; an empty queue presses the last.
+  std::deque<int> Choices;
+  QStringList Warnings;
+  int Choose(QWidget *, const QString &, const QString &T, const QStringList &B) override {
+    Warnings << T;
+    if (Choices.empty()) return int(B.size()) - 1;
+    int C = Choices.front();
+    Choices.pop_front();
+    return C;
+  }
 
   bool Pick(std::deque<QString> &Queue, TFileDialog &D) {
     Dialogs++;

@@ -188,8 +188,10 @@ TEST_F(BackBreakActionsTest, NewActionsFollowTheDebugMenuAndStepBackFollowsStepO
   EXPECT_EQ(Items[6], W->Action("Step back"));
   EXPECT_EQ(Items[7], W->Action("Run back"));
   EXPECT_TRUE(Items[8]->isSeparator());
-  EXPECT_EQ(Items[9], W->Action("Toggle breakpoint"));
-  EXPECT_EQ(Items[10], W->Action("Remove all breakpoints"));
+  ASSERT_TRUE(Items[9]->menu());
+  EXPECT_EQ(Items[9]->menu()->actions(), (QList<QAction *>{W->Action("Toggle breakpoint"),
+                                                           W->Action("Remove all breakpoints")}));
+  EXPECT_EQ(Items[10], W->Action("&Watches\u2026"));
   const QList<QAction *> Bar = W->Parts().ToolBar->actions();
   EXPECT_EQ(Bar.indexOf(W->Action("Step back")), Bar.indexOf(W->Action("Step")) + 1);
   EXPECT_FALSE(W->Action("Step back")->icon().isNull());
@@ -201,9 +203,10 @@ TEST_F(BackBreakActionsTest, NewActionsFollowTheDebugMenuAndStepBackFollowsStepO
   QEnterEvent E(QPointF(1, 1), QPointF(1, 1), Button->mapToGlobal(QPointF(1, 1)));
   QApplication::sendEvent(Button, &E);
   EXPECT_EQ(W->Parts().StatusPanel[1]->text(), "Return to the state before the last step");
-  Menu("Debug")->popup(W->mapToGlobal(QPoint(0, 0)));
-  emit Menu("Debug")->hovered(W->Action("Toggle breakpoint"));
-  Menu("Debug")->hide();
+  QMenu *Breakpoints = Items[9]->menu();
+  Breakpoints->popup(W->mapToGlobal(QPoint(0, 0)));
+  emit Breakpoints->hovered(W->Action("Toggle breakpoint"));
+  Breakpoints->hide();
   EXPECT_EQ(W->Parts().StatusPanel[1]->text(), "Set or remove a breakpoint on the current line");
 }
 

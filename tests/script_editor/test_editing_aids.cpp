@@ -96,6 +96,24 @@ TEST_F(EditingAidsTest, CancelledColorHelperInsertsNothing) {
   EXPECT_FALSE(W->Parts().ColorDialog->SelectedColor().isValid());
 }
 
+// A line shown cut holds the text read-only: the helpers that type into it are off and
+// their hints say why; they come back once the line is gone.
+TEST_F(EditingAidsTest, ReadOnlyTextTurnsTheHelpersOffAndSaysWhy) {
+  Type(std::string(5000, 'A'));
+  Update();
+  EXPECT_FALSE(W->Action("Выбрать цвет")->isEnabled());
+  EXPECT_EQ(W->Action("Выбрать цвет")->statusTip(),
+            "Color select helper: off while a line is shown cut and the text is read-only");
+  EXPECT_TRUE(Editor().statusTip().startsWith("Script commands: read-only"));
+  CtrlSpace();
+  EXPECT_FALSE(W->Parts().Completion->IsOpen());
+  Editor().SetLines({"r"});
+  Update();
+  EXPECT_TRUE(W->Action("Выбрать цвет")->isEnabled());
+  EXPECT_EQ(W->Action("Выбрать цвет")->statusTip(), "Color select helper");
+  EXPECT_EQ(Editor().statusTip(), "Script commands");
+}
+
 } // namespace
 
 ZS_GUI_TEST_MAIN

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,33 +68,48 @@ TEST_F(FileCommandsTest, StartsWithTheFileNamed) {
   EXPECT_TRUE(Prompts.Errors.isEmpty());
 }
 
-// A save cut off while writing in place leaves the text from before it beside the file.
+// A save cut off while writing in place leaves the text from before it in a copy, found
+// under either name of the file; Cancel opens nothing.
 TEST_F(FileCommandsTest, OffersTheTextOfAnInterruptedSave) {
   for (TSaveAnswer Answer : {TSaveAnswer::Yes, TSaveAnswer::No, TSaveAnswer::Cancel}) {
     SCOPED_TRACE(int(Answer));
-    WriteBytes(Path("a.sc"), "NEW\r\nHA");
-    WriteBytes(Path(".a.sc.before-save"), "OLD\r\nTEXT\r\n");
+    QFile::remove(Path("b.sc"));
+    WriteBytes(Path("a.sc"), "OLD\r\nTEXT\r\n");
+    ASSERT_EQ(::link(qPrintable(Path("a.sc")), qPrintable(Path("b.sc"))), 0);
+    {
+      TFileWriter Cut;
+      ASSERT_FALSE(Cut.Open(Path("a.sc").toStdString(), "NEW\r\nHALF\r\n"));
+      ASSERT_FALSE(Cut.Write("NEW\r\nHA"));
+    }
+    auto Copy = LeftoverSaveCopy(Path("b.sc").toStdString());
+    ASSERT_TRUE(Copy);
     Prompts.Answers = {Answer};
     Prompts.Questions = 0;
-    Make({Path("a.sc")});
+    Make({Path("b.sc")});
     EXPECT_EQ(Prompts.Questions, 1);
-    EXPECT_EQ(Prompts.Text, "The last save of \"" + Path("a.sc") +
+    EXPECT_EQ(Prompts.Text, "The last save of \"" + Path("b.sc") +
                                 "\" was interrupted.\r\nThe text from before it is in \"" +
-                                Path(".a.sc.before-save") +
+                                QString::fromStdString(*Copy) +
                                 "\".\r\nOpen that text instead? (No opens the file as it is.)");
-    EXPECT_EQ(W->FileName(), Path("a.sc"));
     if (Answer == TSaveAnswer::Yes) {
+      EXPECT_EQ(W->FileName(), Path("b.sc"));
       EXPECT_EQ(Lines(), (TLines{"OLD", "TEXT"}));
       EXPECT_TRUE(Editor().Modified()) << "the file still holds the other text";
       ASSERT_TRUE(W->ActSaveExecute());
       EXPECT_EQ(ReadBytes(Path("a.sc")), "OLD\r\nTEXT\r\n");
-      EXPECT_EQ(ReadBytes(Path(".a.sc.before-save")), "<missing>") << "saved: no more use";
-    } else {
-      EXPECT_EQ(Lines(), (TLines{"NEW", "HA"}));
+      EXPECT_FALSE(LeftoverSaveCopy(Path("a.sc").toStdString())) << "saved: no more use";
+    } else if (Answer == TSaveAnswer::No) {
+      EXPECT_EQ(W->FileName(), Path("b.sc"));
+      EXPECT_EQ(Lines(), (TLines{"NEW", "HAXT"}));
       EXPECT_FALSE(Editor().Modified());
-      EXPECT_EQ(ReadBytes(Path(".a.sc.before-save")), "OLD\r\nTEXT\r\n");
+      EXPECT_EQ(ReadBytes(QString::fromStdString(*Copy)), "OLD\r\nTEXT\r\n");
+    } else {
+      EXPECT_EQ(W->FileName(), "") << "Cancel opens nothing";
+      EXPECT_EQ(Lines(), TLines{"r"});
+      EXPECT_EQ(ReadBytes(QString::fromStdString(*Copy)), "OLD\r\nTEXT\r\n");
     }
     EXPECT_TRUE(Prompts.Errors.isEmpty());
+    ASSERT_FALSE(DiscardSaveCopy(Path("a.sc").toStdString()));
   }
 }
 

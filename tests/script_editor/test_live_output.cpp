@@ -295,7 +295,17 @@ TEST_F(LiveCycleTest, KeepOrBlackHoldTheStripAfterDebugMode) {
   W->Parts().StartStop->Execute();
   EXPECT_EQ(Got(), "") << "kept: no terminated packets";
   QTest::qWait(12);
+  // Only the choice changed: as for other settings, the stream ends; black waits for a run.
   W->Parts().LiveOutput->Apply({true, Url(), 10, TRunEnd::Black});
+  std::vector<TDatagram> Ended = Strip.Drain();
+  ASSERT_EQ(Ended.size(), 3u);
+  for (const TDatagram &D : Ended)
+    EXPECT_TRUE(DecodeE131(D).Terminated);
+  W->Parts().StartStop->Execute();
+  EXPECT_EQ(Got(), "R");
+  QTest::qWait(12); // past the period, so the black frame goes at once
+  W->Parts().StartStop->Execute();
+  QTest::qWait(5);
   std::vector<TDatagram> Black = Strip.Drain();
   ASSERT_EQ(Black.size(), 1u);
   EXPECT_EQ(DecodeE131(Black[0]).Slots, std::vector<uint8_t>(96, 0));
@@ -313,6 +323,21 @@ TEST(LiveOutputDialog, APortAtAProtocolsOwnFollowsTheNewProtocol) {
     TLiveOutputDialog D({false, From, 10});
     D.Protocol->setCurrentIndex(int(To));
     EXPECT_EQ(D.Url->text(), Want) << From;
+  }
+}
+
+// The dialog refuses what the command line refuses, by the same check, and lists no
+// interface the machine does not have.
+TEST(LiveOutputDialog, RefusesTargetsAsTheCommandLineDoes) {
+  for (auto [Url, Message] :
+       {std::pair{"e131:///7?interface=nosuch0", "no network interface 'nosuch0' on this machine"},
+        std::pair{"e131://999.1.1.1/1",
+                  "'999.1.1.1' is not an IPv4 address (four numbers from 0 to 255)"}}) {
+    TLiveOutputDialog D({false, "ddp://10.0.0.1", 10});
+    D.Url->setText(Url);
+    EXPECT_EQ(D.Problem->text(), Message);
+    EXPECT_FALSE(D.Buttons->button(QDialogButtonBox::Ok)->isEnabled());
+    EXPECT_EQ(D.Interface->findText("nosuch0"), -1);
   }
 }
 

@@ -1,8 +1,10 @@
 #include "ui/dbgview/dbg_form.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QStyle>
 #include <algorithm>
@@ -303,4 +305,73 @@ void TDbgForm::WaitDbg(const TFrame &Frame) {
   for (int I = 0; I < cTotalPix; I++)
     Colors[size_t(I)] = ToQColor(Frame[I]);
   LedPanel->SetColors(Colors);
+}
+
+QString TDbgForm::ValueAt(QPoint Pos) const {
+  const QWidget *W = childAt(Pos);
+  if (!W) return {};
+  if (W == LedPanel) {
+    const int Led = LedPanel->LedAt(LedPanel->mapFrom(this, Pos));
+    return Led < 0 ? QString() : "LED" + QString::number(Led);
+  }
+  if (W == ValBright || W == Label1) return "PB";
+  if (W == ValFade || W == Label2) return "PF";
+  if (W == ValColor || W == Label3) return "PC";
+  for (const TStringGrid *G : {Pix, Vars}) {
+    if (W != G && !G->isAncestorOf(W)) continue;
+    const QPoint At = G->mapFrom(this, Pos);
+    for (int C = G->FixedCols(); C < G->ColCount(); C++)
+      for (int R = G->FixedRows(); R < G->RowCount(); R++) {
+        if (!G->CellRect(C, R).contains(At)) continue;
+        if (G == Vars) return "V" + Hex(C, 1);
+        static const char *const cRows[] = {"Bright", "Fade", "Color"};
+        return "P" + Hex(C - 1, 2) + "." + cRows[R - 1];
+      }
+  }
+  return {};
+}
+
+// The mark is a frame over the place, so the grids and the LEDs paint as they always do.
+void TDbgForm::SetMarked(const QString &Value) {
+  if (Value == MarkedValue) return;
+  MarkedValue = Value;
+  if (!Mark) {
+    Mark = new QFrame(this);
+    Mark->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Mark->setLineWidth(2);
+    QPalette Red = Mark->palette();
+    Red.setColor(QPalette::WindowText, Qt::red);
+    Mark->setPalette(Red);
+    Mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  QList<QRect> Places;
+  for (const TStringGrid *G : {Pix, Vars})
+    for (int C = G->FixedCols(); C < G->ColCount(); C++)
+      for (int R = G->FixedRows(); R < G->RowCount(); R++)
+        Places.append(G->CellRect(C, R).translated(G->mapTo(this, QPoint())));
+  for (const QLabel *L : {ValBright, ValFade, ValColor})
+    Places.append(QRect(L->mapTo(this, QPoint()), L->size()));
+  for (int I = 0; I < LedPanel->Count(); I++)
+    Places.append(LedPanel->LedRect(I).translated(LedPanel->mapTo(this, QPoint())));
+  for (const QRect &R : Places)
+    if (!Value.isEmpty() && ValueAt(R.center()) == Value) {
+      Mark->setGeometry(R.adjusted(-1, -1, 1, 1));
+      Mark->raise();
+      Mark->show();
+      return;
+    }
+  Mark->hide();
+}
+
+void TDbgForm::contextMenuEvent(QContextMenuEvent *Event) {
+  const QString Value = ValueAt(Event->pos());
+  if (Value.isEmpty()) return QWidget::contextMenuEvent(Event);
+  auto *Menu = new QMenu(this);
+  Menu->setAttribute(Qt::WA_DeleteOnClose);
+  Menu->addSection(Value);
+  Menu->addAction("Stop when this &changes", this,
+                  [this, Value] { emit WatchAsked(Value, false); });
+  Menu->addAction("Stop when this &equals\u2026", this,
+                  [this, Value] { emit WatchAsked(Value, true); });
+  Menu->popup(Event->globalPos());
 }

@@ -30,6 +30,13 @@ public:
   // Shows one frame on the LED row, LED I taking Frame[I].
   void WaitDbg(const TFrame &Frame);
 
+  // The name of the value shown at Pos, as watches write it ("V3", "P05.Fade", "LED5", "PB"),
+  // or empty where no value is shown.
+  QString ValueAt(QPoint Pos) const;
+  // Frames the place where the value of that name is shown; empty marks none.
+  void SetMarked(const QString &Value);
+  QString Marked() const { return MarkedValue; }
+
   QLabel *Panel1;
   TStringGrid *Pix;
   QLabel *Panel2;
@@ -48,7 +55,12 @@ public:
   // minimise button the window asks for none, and nothing else would restore it.
   void setVisible(bool Visible) override;
 
+signals:
+  // "Stop when this changes" (Equals false) or "Stop when this equals…" on a value's place.
+  void WatchAsked(const QString &Value, bool Equals);
+
 protected:
+  void contextMenuEvent(QContextMenuEvent *Event) override;
   // Leaving debug mode is what hides the window; a window manager's close does nothing.
   void closeEvent(QCloseEvent *Event) override;
   // The size is fixed, so a maximise request is turned down. The sizes follow the font.
@@ -81,4 +93,6 @@ private:
   std::array<QPixmap, 256> Bytes;
   QSize TextSize;
   QHash<QRgb, QPixmap> Discs;
+  QString MarkedValue;
+  QFrame *Mark = nullptr;
 };

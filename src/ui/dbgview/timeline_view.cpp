@@ -174,6 +174,20 @@ void TTimelineView::PaintMarker(QPainter &P, uint64_t From) {
   P.fillRect(QRect(X - 1, 0, 2, height()), Qt::white);
 }
 
+// An orange wedge at the top of the strip where a watch fired.
+void TTimelineView::PaintWatchMarks(QPainter &P, uint64_t From) {
+  const std::vector<uint64_t> &Marks = Frames.WatchMarks();
+  const uint64_t To = From + uint64_t(Columns());
+  P.setPen(Qt::NoPen);
+  P.setBrush(QColor(255, 140, 0));
+  for (auto It = std::lower_bound(Marks.begin(), Marks.end(), From); It != Marks.end() && *It <= To;
+       ++It) {
+    const int X = int(*It - From) * ZoomPx;
+    const QPoint Wedge[] = {{X - 5, 0}, {X + 5, 0}, {X, 8}};
+    P.drawPolygon(Wedge, 3);
+  }
+}
+
 // Following the newest frame, the strip moves on by half its width when the
 // frames reach its right edge: in between, new frames repaint only their columns.
 void TTimelineView::Place() {
@@ -202,6 +216,7 @@ void TTimelineView::paintEvent(QPaintEvent *E) {
   const uint64_t From = FirstShown();
   PaintStrip(P, From);
   PaintBand(P, From, E->rect());
+  PaintWatchMarks(P, From);
   PaintMarker(P, From);
 }
 
@@ -247,8 +262,18 @@ void TTimelineView::wheelEvent(QWheelEvent *E) {
 
 void TTimelineView::keyPressEvent(QKeyEvent *E) {
   switch (E->key()) {
-  case Qt::Key_Left: emit StepChosen(-1); break;
-  case Qt::Key_Right: emit StepChosen(1); break;
+  case Qt::Key_Left:
+    if (E->modifiers() & Qt::ControlModifier)
+      emit MarkChosen(false);
+    else
+      emit StepChosen(-1);
+    break;
+  case Qt::Key_Right:
+    if (E->modifiers() & Qt::ControlModifier)
+      emit MarkChosen(true);
+    else
+      emit StepChosen(1);
+    break;
   case Qt::Key_Home: emit EndChosen(false); break;
   case Qt::Key_End: emit EndChosen(true); break;
   case Qt::Key_Plus:

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <vector>
 
 #include "engine/led.h"
 
@@ -22,6 +23,8 @@ public:
   virtual bool IsBreakpoint(int Line) const = 0;
   // Frames pushed up to where the debugger stands: the LED row shows the last of them.
   virtual uint64_t MarkerFrames() const = 0;
+  // The same for each place where a watch fired, in order.
+  virtual const std::vector<uint64_t> &WatchMarks() const = 0;
 
 protected:
   ~ITimelineFrames() = default;
@@ -54,6 +57,8 @@ signals:
   // Left and Right: one step back or on; Home and End: the first or the newest step.
   void StepChosen(int Delta);
   void EndChosen(bool Newest);
+  // Ctrl+Right and Ctrl+Left: the next or previous place where a watch fired.
+  void MarkChosen(bool Next);
   // A coalesced repaint is about to show the changes.
   void Refreshing();
 
@@ -74,6 +79,7 @@ private:
   void PaintStrip(QPainter &P, uint64_t From);
   void PaintBand(QPainter &P, uint64_t From, const QRect &Dirty);
   void PaintMarker(QPainter &P, uint64_t From);
+  void PaintWatchMarks(QPainter &P, uint64_t From);
   void ChooseAt(int X);
   // Moves the strip with the newest frame, and to the marker when it left the strip.
   void Place();

@@ -5,7 +5,9 @@
 
 static const char *const cHint =
     "A click or a drag takes the debugger to that frame, as it was there. Left and Right: one "
-    "step; Home and End: the first and the newest step; Ctrl+wheel or + and -: zoom. A step or "
+    "step; Ctrl+Left and Ctrl+Right: the previous and the next place where a watch fired (an "
+    "orange wedge); Home and End: the first and the newest step; Ctrl+wheel or + and -: zoom. "
+    "A step or "
     "run from an earlier frame keeps the recording ahead where it does what the recording did, "
     "else replaces it from there; Start or a new text begins a new recording.";
 

@@ -30,7 +30,10 @@ void TBackBreakActions::AddMenuItems(QMenu *Debug) {
   Debug->addSeparator();
   Debug->addActions({ActStepBack, ActRunBack});
   Debug->addSeparator();
-  Debug->addActions({ActToggleBreakpoint, ActClearBreakpoints});
+  // A submenu, so that the Debug menu leaves the status bar in sight at the designed height.
+  QMenu *Breakpoints = Debug->addMenu("&Breakpoints");
+  Breakpoints->menuAction()->setStatusTip("Set and remove the lines where a run stops");
+  Breakpoints->addActions({ActToggleBreakpoint, ActClearBreakpoints});
 }
 
 // Breakpoints are no edit of the text: their actions stay enabled in both modes.

@@ -13,7 +13,7 @@ class TBackBreakActions : public QObject {
   Q_OBJECT
 public:
   TBackBreakActions(TActionList *Actions, TScriptDebugger &Debugger, TCodeEditor *Editor);
-  // The items below the debugger's own, each pair set apart.
+  // The items below the debugger's own, set apart; the breakpoints' in a submenu.
   void AddMenuItems(QMenu *Debug);
 
   TAction *ActStepBack, *ActRunBack, *ActToggleBreakpoint, *ActClearBreakpoints;

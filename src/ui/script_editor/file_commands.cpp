@@ -1,8 +1,10 @@
 #include "ui/script_editor/debug_session.h"
 #include "ui/script_editor/file_caption.h"
+#include "ui/script_editor/file_watch.h"
 #include "ui/script_editor/recent_files.h"
 #include "ui/script_editor/script.h"
 #include "ui/script_editor/script_files.h"
+#include "ui/script_editor/watch_actions.h"
 #include "ui/widgets/action_list.h"
 #include "ui/widgets/code_editor.h"
 
@@ -22,36 +24,66 @@ bool TScript::CheckAndSave() {
   }
 }
 
+enum class TFromCopy { No, Yes, Cancelled };
+
 // The text from before a cut-off save, when one remains and the user takes it; it then
 // counts as unsaved, to be saved under the file's own name.
-static bool TakeInterruptedSave(const QString &FN, IScriptPrompts &Prompts, QWidget *Parent,
-                                TScriptLines &Lines) {
+static TFromCopy TakeInterruptedSave(const QString &FN, IScriptPrompts &Prompts, QWidget *Parent,
+                                     TScriptLines &Lines) {
   auto Copy = InterruptedSaveCopy(FN);
-  if (!Copy ||
-      Prompts.AskSave(Parent, "Warning", InterruptedSaveQuestion(FN, *Copy)) != TSaveAnswer::Yes)
-    return false;
+  if (!Copy) return TFromCopy::No;
+  switch (Prompts.AskSave(Parent, "Warning", InterruptedSaveQuestion(FN, *Copy))) {
+  case TSaveAnswer::Cancel: return TFromCopy::Cancelled;
+  case TSaveAnswer::No: return TFromCopy::No;
+  case TSaveAnswer::Yes: break;
+  }
   if (auto Error = ReadScriptFile(*Copy, Lines)) {
     Prompts.ShowError(Parent, *Error);
-    return false;
+    return TFromCopy::No;
   }
-  return true;
+  return TFromCopy::Yes;
 }
 
 bool TScript::LoadFile(const QString &FN) {
+  return OpenScript(FN) == TLoad::Loaded;
+}
+
+// Cancel in the question about an interrupted save opens nothing: the document stays as it was.
+TScript::TLoad TScript::OpenScript(const QString &FN) {
   TScriptLines Lines;
-  bool FromCopy = TakeInterruptedSave(FN, *Prompts, this, Lines);
-  if (!FromCopy)
+  const TFromCopy FromCopy = TakeInterruptedSave(FN, *Prompts, this, Lines);
+  if (FromCopy == TFromCopy::Cancelled) return TLoad::Cancelled;
+  if (FromCopy == TFromCopy::No)
     if (auto Error = ReadScriptFile(FN, Lines)) {
       Prompts->ShowError(this, *Error);
-      return false;
+      return TLoad::Failed;
     }
   ScriptEditor->SetLines(Lines);
   TextReplaced();
-  if (FromCopy) ScriptEditor->SetModified(true);
+  if (FromCopy == TFromCopy::Yes) ScriptEditor->SetModified(true);
   ScriptFileName = FN;
+  FileWatch->Follow(FN);
   UpdateFileName();
   RecentFiles->Add(FN);
-  return true;
+  return TLoad::Loaded;
+}
+
+// Another program changed the file: its text, with the caret on its line and the
+// breakpoints on theirs where the new text still has them.
+void TScript::ReloadFile() {
+  TScriptLines Lines;
+  if (auto Error = ReadScriptFile(ScriptFileName, Lines)) {
+    Prompts->ShowError(this, *Error);
+    return;
+  }
+  const int Row = ScriptEditor->CaretRow();
+  const std::vector<int> Breakpoints = ScriptEditor->BreakpointLines();
+  ScriptEditor->SetLines(Lines);
+  TextReplaced();
+  for (int Line : Breakpoints)
+    if (Line <= ScriptEditor->LineCount()) ScriptEditor->ToggleBreakpoint(Line);
+  ScriptEditor->SetCaretRow(Row);
+  FileWatch->Follow(ScriptFileName);
 }
 
 void TScript::UpdateFileName() {
@@ -61,6 +93,7 @@ void TScript::UpdateFileName() {
 void TScript::ActNewExecute() {
   if (!CheckAndSave()) return;
   ScriptFileName.clear();
+  FileWatch->Follow({});
   UpdateFileName();
   ScriptEditor->ClearAll();
   TextReplaced();
@@ -69,6 +102,7 @@ void TScript::ActNewExecute() {
 // Stepping back would put the states of the old text's run on the new one.
 void TScript::TextReplaced() {
   DebugSession->Debugger().History.Clear();
+  WatchActions->Clear();
 }
 
 void TScript::ActOpenExecute() {
@@ -93,18 +127,30 @@ bool TScript::ActSaveAsExecute() {
   SaveDialog.InitialDir = ScriptFileName.left(Cut + 1);
   SaveDialog.FileName = ScriptFileName.mid(Cut + 1);
   if (!ExecuteDialog(Prompts->SaveFileName(this, SaveDialog), SaveDialog)) return true;
+  const bool Same = SaveDialog.FileName == ScriptFileName;
   ScriptFileName = SaveDialog.FileName;
+  if (!Same) FileWatch->Follow({});
   return WriteScript(ScriptFileName);
 }
 
-// A failed write keeps the changes counted as unsaved.
+// A failed write keeps the changes counted as unsaved. A file that another program changed
+// since is written over only after the user said so; taking its text instead writes nothing.
 bool TScript::WriteScript(const QString &FN) {
-  if (auto Error = WriteScriptFile(FN, ScriptEditor->Lines())) {
-    Prompts->ShowError(this, *Error);
+  if (!FileWatch->MaySave()) return true;
+  auto Failure = WriteScriptFile(FN, ScriptEditor->Lines());
+  if (Failure && Failure->NoCopy) {
+    // Nothing was written yet: the user decides whether the save goes on without a copy.
+    const QStringList Buttons = {"Save without protection", "Cancel"};
+    if (Prompts->Choose(this, "Warning", NoCopyQuestion(FN), Buttons) != 0) return false;
+    Failure = WriteScriptFile(FN, ScriptEditor->Lines(), TCopyRule::Optional);
+  }
+  if (Failure) {
+    Prompts->ShowError(this, Failure->Message);
     return false;
   }
   ScriptEditor->SetModified(false);
   ScriptEditor->MarkSaved();
+  FileWatch->Follow(FN);
   UpdateFileName();
   RecentFiles->Add(FN);
   return true;

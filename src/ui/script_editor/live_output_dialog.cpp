@@ -127,7 +127,7 @@ void TLiveOutputDialog::FieldsChanged() {
 void TLiveOutputDialog::UrlChanged() {
   TTarget T;
   std::string Error;
-  bool Ok = ParseTarget(Url->text().trimmed().toStdString(), T, Error);
+  bool Ok = CheckTarget(Url->text().trimmed().toStdString(), T, Error);
   ShowProblem(Error);
   if (!Ok) return;
   Target = T;

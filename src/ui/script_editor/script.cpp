@@ -5,6 +5,7 @@
 #include "ui/script_editor/back_break_actions.h"
 #include "ui/script_editor/debug_session.h"
 #include "ui/script_editor/edit_commands.h"
+#include "ui/script_editor/file_watch.h"
 #include "ui/script_editor/find_bar.h"
 #include "ui/script_editor/find_commands.h"
 #include "ui/script_editor/help_menu.h"
@@ -15,6 +16,7 @@
 #include "ui/script_editor/script_highlighter.h"
 #include "ui/script_editor/timeline.h"
 #include "ui/script_editor/view_switches.h"
+#include "ui/script_editor/watch_actions.h"
 #include "ui/widgets/action_list.h"
 #include "ui/widgets/code_editor.h"
 #include "ui/widgets/color_dialog.h"
@@ -96,6 +98,9 @@ TScript::TScript(const TScriptStart &Start)
 
   CreateParts();
   OpenDialog.Filter = "Zentrova script files|*.sc|Any files|*.*";
+  FileWatch = new TFileWatch(
+      this, ScriptEditor, ActionList, Prompts,
+      {[this] { return DebugSession->Debugger().DbgMode; }, [this] { ReloadFile(); }});
   FormCreate(Start.Args);
   LiveOutput =
       new TLiveOutputControl(ActionList, MenuDebug, statusBar(), *DebugSession, Settings, this);
@@ -130,7 +135,8 @@ TScriptParts TScript::Parts() const {
           .HelpMenu = HelpMenu,
           .RecentFiles = RecentFiles,
           .LiveOutput = LiveOutput,
-          .Timeline = Timeline};
+          .Timeline = Timeline,
+          .WatchActions = WatchActions};
 }
 
 void TScript::CreateActions() {
@@ -270,6 +276,10 @@ void TScript::CreateParts() {
   ViewSwitches = new TViewSwitches(ActionList, menuBar(), Highlighter, *Problems, Settings);
   Timeline = new TTimeline(ActionList, DebugSession->Debugger(), ScriptEditor, Settings, this);
   Timeline->AddMenuItem(ViewSwitches->MenuView);
+  WatchActions = new TWatchActions(
+      ActionList, DebugSession->Debugger(), ScriptEditor,
+      [this](const QString &S) { StatusLong(S); }, [this] { return StatusPanel[1]->text(); }, this);
+  WatchActions->AddMenuItems(MenuDebug);
   HelpMenu = new THelpMenu(ActionList, menuBar(), this);
   // Above the separator that sets Exit apart.
   const QList<QAction *> Items = MenuFile->actions();
@@ -285,9 +295,11 @@ void TScript::FormCreate(const QStringList &Args) {
   bool Loaded = true;
   // A name from the command line may use the system's own separator; inside it is '/'.
   QString FN = QDir::fromNativeSeparators(Args.value(1));
-  if (!FN.isEmpty() && !LoadFile(FN)) {
+  // Cancel in the question about an interrupted save starts without a file.
+  if (!FN.isEmpty() && OpenScript(FN) == TLoad::Failed) {
     Loaded = false;
     ScriptFileName = FN;
+    FileWatch->Follow(FN);
   }
   UpdateFileName();
   StatusShort("Edit");
@@ -309,7 +321,15 @@ void TScript::ActionListUpdate() {
   ActSaveAs->SetEnabledIf(ActDbgStartStop->isEnabled());
   StatusShort(DbgMode ? "Debug" : "Edit");
   RunSpeedItem->setVisible(DebugSession->Running());
-  ActColor->SetEnabledIf(!DbgMode);
+  // Cut lines hold the text read-only outside debug mode too: nothing could be typed in.
+  const bool Cut = ScriptEditor->HasCutLines();
+  ActColor->SetEnabledIf(!DbgMode && !Cut);
+  ActColor->setStatusTip(Cut && !DbgMode ? "Color select helper: off while a line is shown cut "
+                                           "and the text is read-only"
+                                         : "Color select helper");
+  ScriptEditor->setStatusTip(Cut ? "Script commands: read-only while a line is shown cut, so "
+                                   "the colour helper and the completion list are off"
+                                 : "Script commands");
 }
 
 void TScript::StatusShort(const QString &S) {

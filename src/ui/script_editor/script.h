@@ -25,6 +25,7 @@ class TCompletionPopup;
 class TDbgForm;
 class TDebugSession;
 class TEditCommands;
+class TFileWatch;
 class TFindCommands;
 class THelpMenu;
 class THintRouter;
@@ -35,6 +36,7 @@ class TRecentFiles;
 class TScriptHighlighter;
 class TTimeline;
 class TViewSwitches;
+class TWatchActions;
 
 // The settings file, named like the executable with ".ini": beside the
 // executable when that folder can be written (a portable copy), else in the
@@ -69,6 +71,7 @@ struct TScriptParts {
   TRecentFiles *RecentFiles;
   TLiveOutputControl *LiveOutput;
   TTimeline *Timeline;
+  TWatchActions *WatchActions;
 };
 
 class TScript : public QMainWindow {
@@ -96,7 +99,8 @@ public:
   void UpdateFileName();
   void ActNewExecute();
   void ActOpenExecute();
-  // Both return false only when writing the file failed.
+  // Both return false only when the file was not written: the write failed, or the user
+  // cancelled a save that could keep no copy of the old text.
   bool ActSaveExecute();
   bool ActSaveAsExecute();
   void ActExitExecute();
@@ -122,6 +126,9 @@ private:
   // Every part puts its settings into the file, which is then written once.
   void SaveSettings();
   bool WriteScript(const QString &FN);
+  enum class TLoad { Loaded, Failed, Cancelled };
+  TLoad OpenScript(const QString &FN);
+  void ReloadFile();
   // After New and Open: what was recorded on the old text goes.
   void TextReplaced();
 
@@ -149,6 +156,7 @@ private:
   TRecentFiles *RecentFiles;
   TLiveOutputControl *LiveOutput;
   TTimeline *Timeline;
+  TWatchActions *WatchActions;
 
   TSettingsFile Settings;
   std::unique_ptr<IScriptPrompts> OwnPrompts;
@@ -158,4 +166,5 @@ private:
   QPointer<TDbgForm> WatchWindow;
   QAction *RunSpeedItem;
   TScriptHighlighter *Highlighter;
+  TFileWatch *FileWatch;
 };

@@ -20,10 +20,21 @@ std::optional<QString> ReadScriptFile(const QString &Path, TScriptLines &Lines) 
   return std::nullopt;
 }
 
-std::optional<QString> WriteScriptFile(const QString &Path, const TScriptLines &Lines) {
-  if (auto Error = WriteFileBytes(ScriptPathBytes(Path), FormatScript(Lines)))
-    return Message(*Error, Path);
+std::optional<TWriteFailure> WriteScriptFile(const QString &Path, const TScriptLines &Lines,
+                                             TCopyRule Rule) {
+  if (auto Error = WriteFileBytes(ScriptPathBytes(Path), FormatScript(Lines), Rule))
+    return TWriteFailure{Message(*Error, Path), Error->Code == NoSaveCopy()};
   return std::nullopt;
+}
+
+QString NoCopyQuestion(const QString &Path) {
+  return "No copy of the old text of \"" + Path +
+         "\" can be kept while it is saved: its folder and the state folder cannot take "
+         "one.\r\nA save cut off now leaves the file half written.\r\nSave without protection?";
+}
+
+TFileStamp ScriptFileStamp(const QString &Path) {
+  return FileStampOf(ScriptPathBytes(Path));
 }
 
 std::optional<QString> InterruptedSaveCopy(const QString &Path) {

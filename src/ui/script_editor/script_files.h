@@ -15,8 +15,18 @@ bool ScriptFileExists(const QString &Path);
 
 // On failure the lines are left as they were.
 std::optional<QString> ReadScriptFile(const QString &Path, TScriptLines &Lines);
+struct TWriteFailure {
+  QString Message;
+  bool NoCopy = false; // in place, and no copy of the old text could be kept: nothing written
+};
 // A failed write leaves the old file whole, unless it had to be written in place.
-std::optional<QString> WriteScriptFile(const QString &Path, const TScriptLines &Lines);
+std::optional<TWriteFailure> WriteScriptFile(const QString &Path, const TScriptLines &Lines,
+                                             TCopyRule Rule = TCopyRule::Required);
+// The question asked when a save could keep no copy of the old text.
+QString NoCopyQuestion(const QString &Path);
+
+// How the file at Path is now, to tell another program's changes.
+TFileStamp ScriptFileStamp(const QString &Path);
 
 // The copy of the text from before a save of Path that was cut off, when one remains.
 std::optional<QString> InterruptedSaveCopy(const QString &Path);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 QStringList NameFilters(const QString &Filter) {
   QStringList Parts = Filter.split('|');
@@ -48,4 +49,17 @@ TSaveAnswer TQtScriptPrompts::AskSave(QWidget *Parent, const QString &Caption,
 
 void TQtScriptPrompts::ShowError(QWidget *Parent, const QString &Message) {
   QMessageBox::critical(Parent, QCoreApplication::applicationName(), Message);
+}
+
+int TQtScriptPrompts::Choose(QWidget *Parent, const QString &Caption, const QString &Text,
+                             const QStringList &Buttons) {
+  QMessageBox Box(QMessageBox::Warning, Caption, Text, QMessageBox::NoButton, Parent);
+  QList<QAbstractButton *> Made;
+  for (const QString &B : Buttons)
+    Made << Box.addButton(B, Made.size() + 1 == Buttons.size() ? QMessageBox::RejectRole
+                                                               : QMessageBox::AcceptRole);
+  if (!Made.isEmpty()) Box.setEscapeButton(Made.last());
+  Box.exec();
+  qsizetype At = Made.indexOf(Box.clickedButton());
+  return At < 0 ? int(Buttons.size()) - 1 : int(At);
 }

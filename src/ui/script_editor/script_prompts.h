@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -23,6 +24,10 @@ public:
   virtual bool SaveFileName(QWidget *Parent, TFileDialog &Dialog) = 0;
   virtual TSaveAnswer AskSave(QWidget *Parent, const QString &Caption, const QString &Text) = 0;
   virtual void ShowError(QWidget *Parent, const QString &Message) = 0;
+  // A warning with the buttons given, left to right; the index of the one pressed. Escape and
+  // the close box press the last one.
+  virtual int Choose(QWidget *Parent, const QString &Caption, const QString &Text,
+                     const QStringList &Buttons) = 0;
 };
 
 class TQtScriptPrompts : public IScriptPrompts {
@@ -31,6 +36,8 @@ public:
   bool SaveFileName(QWidget *Parent, TFileDialog &Dialog) override;
   TSaveAnswer AskSave(QWidget *Parent, const QString &Caption, const QString &Text) override;
   void ShowError(QWidget *Parent, const QString &Message) override;
+  int Choose(QWidget *Parent, const QString &Caption, const QString &Text,
+             const QStringList &Buttons) override;
 };
 
 // "Zentrova script files|*.sc|Any files|*.*" as Qt name filters.

@@ -6,6 +6,7 @@
 #include "ui/script_editor/settings_place.h"
 #include "ui/script_editor/timeline.h"
 #include "ui/script_editor/view_switches.h"
+#include "ui/script_editor/watch_actions.h"
 #include "ui/widgets/ini_prop_storage.h"
 
 #include <QDir>
@@ -104,6 +105,7 @@ void TScript::CreatePropStorage(bool Restore) {
 void TScript::AttachDbgForm(TDbgForm *Form) {
   DebugSession->AttachView(Form);
   WatchWindow = Form;
+  WatchActions->AttachForm(Form);
   // The watch window never keeps the program running on its own.
   Form->setAttribute(Qt::WA_QuitOnClose, false);
   IniPropStorage1 = new TIniPropStorage(this, Settings, "TApplication.DbgForm");

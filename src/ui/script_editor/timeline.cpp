@@ -46,6 +46,8 @@ TTimeline::TTimeline(TActionList *Actions, TScriptDebugger &Debugger, const TCod
   connect(View, &TTimelineView::FrameChosen, this,
           [this](quint64 F) { this->Debugger.Travel(this->Debugger.History.RecordOfFrame(F)); });
   connect(View, &TTimelineView::StepChosen, this, &TTimeline::TravelBy);
+  connect(View, &TTimelineView::MarkChosen, this,
+          [this](bool Next) { this->Debugger.TravelToMark(Next); });
   connect(View, &TTimelineView::EndChosen, this, [this](bool Newest) {
     TScriptDebugger &D = this->Debugger;
     D.Travel(Newest ? D.History.Newest() : D.History.Oldest());
@@ -73,10 +75,14 @@ void TTimeline::Poll() {
   if (Debugger.TimerEnabled() && ++Skipped < cRunPollMs / cPollMs) return;
   Skipped = 0;
   const TDbgHistory &H = Debugger.History;
-  const uint64_t Now[4] = {H.Recording(), H.FrameCount(), H.FirstFrame(), H.At()};
+  const uint64_t Now[5] = {H.Recording(), H.FrameCount(), H.FirstFrame(), H.At(),
+                           Debugger.Watches.Version()};
   if (std::equal(std::begin(Now), std::end(Now), std::begin(Seen))) return;
   const bool Anew = Now[0] != Seen[0] || Now[1] < Seen[1];
   std::copy(std::begin(Now), std::end(Now), std::begin(Seen));
+  MarkFrames.clear();
+  for (uint64_t N : Debugger.WatchMarks())
+    MarkFrames.push_back(H.FramesUpTo(N));
   if (Anew) return Window->Reset();
   Window->Refresh();
 }

@@ -40,6 +40,7 @@ private:
   int Line(uint64_t I) const override;
   bool IsBreakpoint(int L) const override;
   uint64_t MarkerFrames() const override;
+  const std::vector<uint64_t> &WatchMarks() const override { return MarkFrames; }
 
   // Looks for news of the history while the window is shown: the run is not slowed
   // by a call per frame, and the strip follows at a steady rate.
@@ -50,7 +51,9 @@ private:
   TScriptDebugger &Debugger;
   const TCodeEditor *Editor;
   QTimer Polling;
-  uint64_t Seen[4] = {};
+  uint64_t Seen[5] = {};
+  // Where a watch fired, as frames pushed up to there.
+  std::vector<uint64_t> MarkFrames;
   int Skipped = 0;
   // The window was placed from the settings or shown: its place is worth keeping.
   bool Placed = false;

@@ -145,7 +145,8 @@ void TIniFile::Write(const std::string &Section, const std::string &Key, const s
 }
 
 bool TIniFile::Save(const std::string &Path, std::string &Error) const {
-  if (auto E = WriteFileBytes(Path, Text())) {
+  // Window places are not worth a refused close: without a copy the file is written anyway.
+  if (auto E = WriteFileBytes(Path, Text(), TCopyRule::Optional)) {
     Error = FileErrorMessage(*E, Path);
     return false;
   }

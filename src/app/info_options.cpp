@@ -17,15 +17,13 @@ static constexpr std::string_view cHelp =
     "\n"
     "Files:\n"
     "  zscript-studio.ini  the window positions and sizes, the open dialog's folder\n"
-    "                      and the run speed: beside the program when that folder is\n"
-    "                      writable, else in $XDG_CONFIG_HOME/zscript/\n"
-    "                      (~/.config/zscript/ when XDG_CONFIG_HOME is not set)\n";
+    "                      and the run speed: beside the program when that folder is\n";
 
 std::optional<int> AnswerInfoOption(int argc, char **argv, std::ostream &Out) {
   if (argc < 2) return std::nullopt;
   std::string_view Arg = argv[1];
   if (Arg == "--help" || Arg == "-h")
-    Out << cHelp;
+    Out << cHelp << cSettingsFolderHelp;
   else if (Arg == "--version")
     Out << "zscript-studio " << cVersion << '\n';
   else

@@ -5,10 +5,14 @@
 
 #include <QApplication>
 #include <cstdio>
-#include <iostream>
+#include <sstream>
 
 int main(int argc, char *argv[]) try {
-  if (auto Status = AnswerInfoOption(argc, argv, std::cout)) return *Status;
+  std::ostringstream Answer;
+  if (auto Status = AnswerInfoOption(argc, argv, Answer)) {
+    ShowInfo(Answer.str());
+    return *Status;
+  }
   QApplication App(argc, argv);
   auto *Script = new TScript;
   auto *DbgForm = new TDbgForm(Script->Session().Machine());

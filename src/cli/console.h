@@ -10,10 +10,14 @@
 
 // The command line as UTF-8, program name first.
 std::vector<std::string> Arguments(int Argc, char **Argv);
-// Standard output and standard error take bytes as they are: no line end is translated.
+// Standard output and standard error take bytes as they are: no line end is translated, and
+// a console shows them as the UTF-8 they are, whatever its code page was before the program.
 void BinaryStandardStreams();
 // True when standard output is a terminal rather than a file or a pipe.
 bool OutputIsTerminal();
+// True when standard output is a terminal, rather than a file or a pipe, that shows the
+// escape sequences of colours (a console is asked to, where it can).
+bool TerminalShowsColour();
 // Ctrl+C (and the like: SIGTERM, SIGHUP, closing the console) sets Flag instead of ending the
 // program.
 void CatchInterrupt(volatile std::sig_atomic_t &Flag);

@@ -1,5 +1,7 @@
 #include "cli/console.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <unistd.h>
 
@@ -21,6 +23,11 @@ void BinaryStandardStreams() {}
 
 bool OutputIsTerminal() {
   return isatty(STDOUT_FILENO);
+}
+
+bool TerminalShowsColour() {
+  const char *Term = std::getenv("TERM");
+  return OutputIsTerminal() && Term && std::strcmp(Term, "dumb") != 0;
 }
 
 // Ctrl+C, kill and a closed terminal all end a run the same way, its streams ended as they

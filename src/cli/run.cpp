@@ -9,7 +9,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -27,9 +26,10 @@ struct TRunOptions {
 
 volatile std::sig_atomic_t Interrupted = 0;
 
+// NO_COLOR, when set and not empty, turns colour off on every terminal.
 bool ColourTerminal() {
-  const char *Term = std::getenv("TERM");
-  return OutputIsTerminal() && Term && std::strcmp(Term, "dumb") != 0;
+  const char *NoColour = std::getenv("NO_COLOR");
+  return !(NoColour && *NoColour) && TerminalShowsColour();
 }
 
 std::string FrameLine(const TFrame &Frame, bool Colour) {
@@ -68,15 +68,9 @@ int Run(const TRunOptions &O) {
   CatchInterrupt(Interrupted);
   D.DebugMode(true);
   D.ActAutoRunExecute();
-  const TWaitClock Clock = SystemWaitClock(Interrupted);
-  TTicker Ticks(std::chrono::milliseconds(D.TimerInterval()), Clock.Now());
-  for (int64_t Tick = 0; D.TimerEnabled() && Tick < O.MaxTicks; Tick++) {
-    if (!O.Fast) AwaitTick(Ticks.Due(), Live, Interrupted, Clock);
-    if (Interrupted) break;
-    D.RunTimerTimer();
-    Ticks.Ticked(Clock.Now());
-    Live.Poll();
-  }
+  const TPlay Play{std::chrono::milliseconds(D.TimerInterval()), O.MaxTicks, O.Fast,
+                   [&D] { return D.TimerEnabled(); }, [&D] { D.RunTimerTimer(); }};
+  PlayTicks(Play, Live, Interrupted, SystemWaitClock(Interrupted));
   FinishOutput(Live, Interrupted);
   if (Interrupted && Colour) PutOut("\x1b[0m\n");
   return 0;

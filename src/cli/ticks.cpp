@@ -24,3 +24,15 @@ void AwaitTick(TTime TickDue, TLiveOutput &Live, const volatile std::sig_atomic_
     if (Now >= TickDue) return;
   }
 }
+
+void PlayTicks(const TPlay &Play, TLiveOutput &Live, const volatile std::sig_atomic_t &Stop,
+               const TWaitClock &Clock) {
+  TTicker Ticks(Play.Interval, Clock.Now());
+  for (int64_t Tick = 0; Play.TimerOn() && Tick < Play.MaxTicks; Tick++) {
+    if (!Play.Fast) AwaitTick(Ticks.Due(), Live, Stop, Clock);
+    if (Stop) break;
+    Play.Tick();
+    Ticks.Ticked(Clock.Now());
+    Live.Poll();
+  }
+}

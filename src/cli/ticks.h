@@ -5,6 +5,7 @@
 #include "liveout/output.h"
 
 #include <csignal>
+#include <cstdint>
 #include <functional>
 
 // How late the run may fall before it counts again from now. Up to this the late ticks run
@@ -38,4 +39,17 @@ TWaitClock SystemWaitClock(const volatile std::sig_atomic_t &Stop);
 // Waits until TickDue, sending what Live has due meanwhile at its own time; returns early
 // when Stop is set.
 void AwaitTick(TTime TickDue, TLiveOutput &Live, const volatile std::sig_atomic_t &Stop,
+               const TWaitClock &Clock);
+
+// What a run plays: ticks of Interval, at most MaxTicks of them, without pauses when Fast.
+struct TPlay {
+  TDuration Interval;
+  int64_t MaxTicks;
+  bool Fast = false;
+  std::function<bool()> TimerOn; // the timer still runs
+  std::function<void()> Tick;    // one tick of the timer
+};
+// Plays the ticks on their schedule until the timer stops, MaxTicks ran or Stop is set;
+// Live sends its frames at their own times between them.
+void PlayTicks(const TPlay &Play, TLiveOutput &Live, const volatile std::sig_atomic_t &Stop,
                const TWaitClock &Clock);

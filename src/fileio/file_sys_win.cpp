@@ -14,11 +14,27 @@ namespace fsys {
 
 namespace {
 
+// Paths from MAX_PATH less a file name's 12 characters on (the limit of folders) take the
+// \\?\ form, which has no limit even where the system's long-path setting is off: a full path,
+// as that form is not parsed ('/', '.' and '..' are names there).
+std::wstring LongForm(std::wstring W) {
+  if (W.size() < MAX_PATH - 12 || W.rfind(L"\\\\?\\", 0) == 0 || W.rfind(L"\\\\.\\", 0) == 0)
+    return W;
+  DWORD N = GetFullPathNameW(W.c_str(), 0, nullptr, nullptr);
+  if (N == 0) return W;
+  std::wstring Full(N, L'\0');
+  N = GetFullPathNameW(W.c_str(), N, Full.data(), nullptr);
+  Full.resize(N);
+  if (Full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + Full.substr(2);
+  return L"\\\\?\\" + Full;
+}
+
+// A UTF-8 path in the wide API's form.
 std::wstring Wide(const std::string &Utf8) {
   int N = MultiByteToWideChar(CP_UTF8, 0, Utf8.data(), int(Utf8.size()), nullptr, 0);
   std::wstring W(size_t(N), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, Utf8.data(), int(Utf8.size()), W.data(), N);
-  return W;
+  return LongForm(std::move(W));
 }
 
 std::string Narrow(const std::wstring &W) {

@@ -277,6 +277,28 @@ TEST_F(CliTest, RunPrintsOneLineOfColoursPerFrameWhenPiped) {
   EXPECT_EQ(Zscript("run --fast --max-ticks 2 " + S).Out, "00FE00" + Rest + "\n");
 }
 
+// On a terminal (script(1) gives the run one) the cells are coloured, unless NO_COLOR says no.
+TEST_F(CliTest, RunColoursATerminalUnlessNoColourIsSet) {
+  std::string S = Script("CLR PC=00FF00 PM=00 WT=02\nend\n");
+  struct {
+    const char *Env;
+    bool Colour;
+  } Cases[] = {
+      {"TERM=xterm", true},
+      {"TERM=xterm NO_COLOR=1", false},
+      {"TERM=xterm NO_COLOR=", true},
+      {"TERM=dumb", false},
+  };
+  for (const auto &C : Cases) {
+    std::string Inner = std::string("env -u NO_COLOR ") + C.Env + " '" + ZSCRIPT_PATH +
+                        "' run --fast --max-ticks 2 " + S;
+    const std::string Out = (Dir / "tty").string();
+    EXPECT_EQ(std::system(("script -qec \"" + Inner + "\" /dev/null >'" + Out + "'").c_str()), 0);
+    const std::string Shown = Slurp(Out);
+    EXPECT_EQ(Shown.find("\x1b[48;2;0;254;0m") != std::string::npos, C.Colour) << C.Env << Shown;
+  }
+}
+
 // The records where watches and rules stop, named under "Watch", and a run back to a hit.
 TEST_F(CliTest, WatchesStopRunsAndRunBackReturnsToTheirHits) {
   const std::string S = Script("V1=05\nV2=01 V4=03\nV1+01\nRPT V3+01 PNT LV4\nV9=01\nRST\n");

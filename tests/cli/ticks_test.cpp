@@ -65,4 +65,44 @@ TEST(AwaitTick, FramesHeldBackGoAtTheirOwnTimeBetweenTicks) {
   EXPECT_EQ(Sleeps.size(), 3u) << "a signal ends the wait";
 }
 
+// Live output on a model of the system's timers (tests/pacing has the ticks): a sleep wakes at
+// the first moment of its grid at or after its time, every 15.625 ms for Sleep() on a stock
+// Windows, within half a millisecond for a timer of high resolution. A frame a tick, at most
+// one each 10 ms period: frames go only when the run wakes.
+TEST(PlayTicks, LiveOutputKeepsItsPeriodOnlyWithATimerOfHighResolution) {
+  struct {
+    const char *What;
+    TDuration Grid;
+    int LeastFrames, MostFrames; // in the second
+  } Cases[] = {
+      {"Sleep() on the 15.6 ms clock", 15625us, 63, 65},
+      {"a timer of high resolution", 500us, 99, 101},
+  };
+  for (const auto &C : Cases) {
+    TLoopbackReceiver Strip;
+    TTime Now = cStart + 300us;
+    TWaitClock Clock{[&] { return Now; },
+                     [&](TTime Due) {
+                       Now = std::max(Now,
+                                      cStart + C.Grid * ((Due - cStart + C.Grid - 1ns) / C.Grid));
+                     }};
+    TLiveOutput Live({"ticks test", {}}, Clock.Now);
+    TTarget T;
+    std::string Error;
+    ASSERT_TRUE(ParseTarget("ddp://127.0.0.1:" + std::to_string(Strip.Port), T, Error));
+    ASSERT_TRUE(Live.Start({T}, Error)) << Error;
+    TFrame F = {};
+    const TPlay Play{1ms, 1000, false, [] { return true; },
+                     [&] {
+                       F[0]++;
+                       Live.Push(F);
+                     }};
+    volatile std::sig_atomic_t Stop = 0;
+    PlayTicks(Play, Live, Stop, Clock);
+    const auto Frames = int(Strip.Drain().size());
+    EXPECT_GE(Frames, C.LeastFrames) << C.What;
+    EXPECT_LE(Frames, C.MostFrames) << C.What;
+  }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTest>
 #include <QWindow>
@@ -175,12 +176,15 @@ TEST_F(WatchForm, ALargerFontWidensTheCellsToTheirHeaders) {
   EXPECT_LT(V.geometry().right(), Form.Panel4->x());
   EXPECT_LE(Form.Panel4->geometry().bottom(), Form.Panel5->y());
   EXPECT_LE(Form.ValBright->geometry().bottom(), Form.Panel4->height());
-  EXPECT_EQ(Form.Panel4->geometry().right(), Form.width() - 1);
-  EXPECT_EQ(Form.LedPanel->geometry().bottom(), Form.height() - 1);
-  EXPECT_EQ(Form.minimumSize(), Form.maximumSize());
+  const QWidget &Body = *P.parentWidget();
+  EXPECT_EQ(Form.Panel4->geometry().right(), Body.width() - 1);
+  EXPECT_EQ(Form.LedPanel->geometry().bottom(), Body.height() - 1);
+  EXPECT_EQ(Form.maximumSize(), Body.size());
+  EXPECT_EQ(Form.size(), Body.size());
 
   Form.setFont(QFont());
   EXPECT_EQ(Form.size(), QSize(831, 261));
+  EXPECT_EQ(Form.maximumSize(), QSize(831, 261));
   EXPECT_EQ(P.DefaultColWidth(), 24);
   EXPECT_EQ(P.ColWidth(0), 63);
 }
@@ -205,7 +209,7 @@ TEST_F(WatchForm, GridLinesStayVisibleInADarkPalette) {
   EXPECT_EQ(QColor(Render(*Form.Vars).pixel(Form.Vars->CellRect(3, 1).topRight())), Line);
 }
 
-TEST_F(WatchForm, IsAHiddenFixedToolWindowWithoutButtons) {
+TEST_F(WatchForm, IsAHiddenToolWindowWithoutButtonsAtMostItsDesignedSize) {
   EXPECT_FALSE(Form.isVisible());
   EXPECT_EQ(Form.windowTitle(), "Watch window");
   const Qt::WindowFlags F = Form.windowFlags();
@@ -214,9 +218,28 @@ TEST_F(WatchForm, IsAHiddenFixedToolWindowWithoutButtons) {
   EXPECT_TRUE(F & Qt::WindowTitleHint);
   EXPECT_FALSE(F & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint |
                     Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-  EXPECT_EQ(Form.minimumSize(), QSize(831, 261));
+  EXPECT_EQ(Form.size(), QSize(831, 261));
   EXPECT_EQ(Form.maximumSize(), QSize(831, 261));
+  EXPECT_LT(Form.minimumWidth(), 400);
   EXPECT_EQ(Form.pos(), QPoint(85, 85));
+}
+
+// On a small or scaled screen the window is smaller than its contents: scrolling reaches them
+// all.
+TEST_F(WatchForm, ASmallerWindowScrollsToTheLastLedAndTheColourRow) {
+  Form.resize(400, 150);
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  auto *Scroller = Form.findChild<QScrollArea *>();
+  ASSERT_NE(Scroller, nullptr);
+  const QRect Led31 = Form.LedPanel->LedRect(31);
+  const QPoint Centre = Form.LedPanel->mapTo(Scroller->widget(), Led31.center());
+  Scroller->ensureVisible(Centre.x(), Centre.y(), Led31.width(), Led31.height());
+  const QRect LedShown(Form.LedPanel->mapTo(Scroller->viewport(), Led31.topLeft()), Led31.size());
+  EXPECT_TRUE(Scroller->viewport()->rect().contains(LedShown));
+  Scroller->ensureWidgetVisible(Form.ValColor, 0, 0);
+  const QRect Shown(Form.ValColor->mapTo(Scroller->viewport(), QPoint()), Form.ValColor->size());
+  EXPECT_TRUE(Scroller->viewport()->rect().contains(Shown));
 }
 
 TEST_F(WatchForm, AWindowManagerCloseLeavesItShown) {

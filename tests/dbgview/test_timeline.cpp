@@ -1,5 +1,7 @@
+#include <QAccessible>
 #include <QImage>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <nlohmann/json.hpp>
@@ -235,6 +237,71 @@ TEST(TimelineWindow, SaysWhichFramesCannotBeReached) {
   W.Reset();
   EXPECT_TRUE(W.Status->text().contains("frames 0 to 11 (grey)")) << W.Status->text().toStdString();
   EXPECT_TRUE(W.Hint->text().contains("new recording"));
+}
+
+// Where no frame has been run yet the strip is hatched, unlike a black frame.
+TEST_F(Timeline, FramesNotRunYetAreNotDrawnLikeBlackFrames) {
+  Frames.List.push_back(TFrame{});
+  Frames.Lines.push_back(1);
+  Frames.Marker = 1;
+  const QImage Image = Grab(View);
+  EXPECT_EQ(At(Image, Cell(0, 5).x(), Cell(0, 5).y()), QColor(Qt::black));
+  std::set<QRgb> Later;
+  for (int X = Cell(3, 0).x(); X < Cell(12, 0).x(); X++)
+    Later.insert(Image.pixel(X, Cell(0, 5).y()));
+  EXPECT_EQ(Later.count(qRgb(0, 0, 0)), 0u);
+  EXPECT_GT(Later.size(), 1u) << "hatched";
+}
+
+TEST_F(Timeline, ItsValueSaysTheFrameItsLineAndTheCount) {
+  EXPECT_EQ(View.Where(), "No frames");
+  Frames.Add(12);
+  Frames.Marker = 6;
+  QAccessibleInterface *A = QAccessible::queryAccessibleInterface(&View);
+  ASSERT_NE(A, nullptr);
+  EXPECT_EQ(A->text(QAccessible::Name), "Timeline");
+  EXPECT_EQ(A->text(QAccessible::Value), "Frame 6 of 12, line 2");
+  Frames.Marker = 12;
+  EXPECT_EQ(A->text(QAccessible::Value), "Frame 12 of 12, line 4");
+}
+
+TEST_F(Timeline, TheScrollBarFollowsTheStripAndMovesIt) {
+  TTimelineWindow Window(Frames);
+  Window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+  Frames.Add(2000);
+  Frames.Marker = 2000;
+  Window.Refresh();
+  Window.View->repaint();
+  EXPECT_EQ(Window.Scroll->value(), int(Window.View->FirstShown()));
+  EXPECT_GT(Window.Scroll->maximum(), 0);
+  Window.Scroll->setValue(0);
+  EXPECT_EQ(Window.View->FirstShown(), 0u);
+  QTest::keyClick(Window.Scroll, Qt::Key_End);
+  EXPECT_EQ(Window.View->FirstShown(), uint64_t(Window.Scroll->maximum()));
+}
+
+// Lines that change in neighbouring columns get labels that stay apart.
+TEST_F(Timeline, LineLabelsNeverRunTogether) {
+  // With 48-pixel cells: the first change of the second cell at its end, of the third at its start.
+  for (int I = 0; I < 200; I++) {
+    Frames.List.push_back(TFrame{});
+    Frames.Lines.push_back(I < 94 ? 1 : I < 100 ? 22222 : 33333);
+  }
+  View.SetZoom(1);
+  const QImage Image = Grab(View);
+  const int Top = View.StripRect().bottom() + 4, Bottom = View.height() - 1;
+  // Columns with ink, and the gaps between runs of them: no run is wider than a label.
+  const QColor Back = View.palette().color(QPalette::Window);
+  int Widest = 0, Run = 0;
+  for (int X = 0; X < View.width(); X++) {
+    bool Ink = false;
+    for (int Y = Top; Y < Bottom && !Ink; Y++)
+      Ink = Image.pixelColor(X, Y) != Back;
+    Run = Ink ? Run + 1 : 0;
+    Widest = std::max(Widest, Run);
+  }
+  EXPECT_LE(Widest, View.fontMetrics().horizontalAdvance("22222") + 2);
 }
 
 } // namespace

@@ -85,6 +85,14 @@ const TCase cCases[] = {
      "new", true, "old"},
     {"NonAsciiName", "\xce\xa9mega.sc", [](const std::string &P) { Put(P, "old"); }, "new \xce\xa9",
      false, "new \xce\xa9"},
+    {"PathOf300Characters",
+     std::string(100, 'a') + char(fs::path::preferred_separator) + std::string(100, 'b') +
+         char(fs::path::preferred_separator) + std::string(96, 'c') + ".sc",
+     [](const std::string &P) {
+       fs::create_directories(Native(P).parent_path());
+       Put(P, "old");
+     },
+     "new", false, "new"},
     {"HardLinkedFile", "linked.sc",
      [](const std::string &P) {
        Put(P, "old");

@@ -89,7 +89,7 @@ protected:
   // The menu bar's menu of that title; nullptr when there is none.
   QMenu *Menu(const QString &Title) const {
     for (QAction *A : W->menuBar()->actions())
-      if (A->menu() && A->text() == Title) return A->menu();
+      if (A->menu() && WithoutMnemonic(A->text()) == Title) return A->menu();
     return nullptr;
   }
   std::vector<std::string> Lines() const { return W->Parts().Editor->Lines(); }

@@ -44,21 +44,22 @@ TEST_F(EditMenuTest, MenusComeInOrderAndKeepTheFileItems) {
   QStringList Titles;
   for (QAction *A : W->menuBar()->actions())
     Titles << A->text();
-  EXPECT_EQ(Titles, QStringList({"File", "Edit", "Search", "Debug", "View", "Help"}));
+  EXPECT_EQ(Titles, QStringList({"&File", "&Edit", "&Search", "&Debug", "&View", "&Help"}));
   auto Items = [](QMenu *M) {
     QStringList Out;
     for (QAction *A : M->actions())
       Out << (A->isSeparator() ? "-" : A->text() + " " + A->shortcut().toString());
     return Out;
   };
-  EXPECT_EQ(Items(Menu("File")), QStringList({"New Ctrl+N", "Open Ctrl+O", "Save Ctrl+S",
-                                              "Save As... ", "Recent files ", "-", "Exit "}));
-  EXPECT_EQ(Items(Menu("Edit")), QStringList({"Undo Ctrl+Z", "Redo Ctrl+Y", "-", "Cut Ctrl+X",
-                                              "Copy Ctrl+C", "Paste Ctrl+V", "Select All Ctrl+A"}));
-  EXPECT_EQ(
-      Items(Menu("Search")),
-      QStringList({"Find... Ctrl+F", "Find next F3", "Find previous Shift+F3", "Replace... Ctrl+H",
-                   "Go to line... Ctrl+G", "-", "Next problem F4", "Previous problem Shift+F4"}));
+  EXPECT_EQ(Items(Menu("File")), QStringList({"&New Ctrl+N", "&Open Ctrl+O", "&Save Ctrl+S",
+                                              "Save &As... ", "Recent &files ", "-", "E&xit "}));
+  EXPECT_EQ(Items(Menu("Edit")),
+            QStringList({"&Undo Ctrl+Z", "&Redo Ctrl+Y", "-", "Cu&t Ctrl+X", "&Copy Ctrl+C",
+                         "&Paste Ctrl+V", "Select &All Ctrl+A"}));
+  EXPECT_EQ(Items(Menu("Search")),
+            QStringList({"&Find... Ctrl+F", "Find &next F3", "Find &previous Shift+F3",
+                         "&Replace... Ctrl+H", "&Go to line... Ctrl+G", "-", "Next pro&blem F4",
+                         "Previo&us problem Shift+F4", "Problems &list F6"}));
 }
 
 // At the designed size every menu opens above the status bar, whose panel shows its hints.

@@ -66,7 +66,7 @@ TEST_F(LiveOutputTest, TheDebugMenuEndsWithTheItemAfterASeparator) {
   EXPECT_EQ(Items[0], W->Parts().StartStop);
   EXPECT_EQ(Items[4], W->Action("Pause"));
   EXPECT_TRUE(Items[Items.size() - 2]->isSeparator());
-  EXPECT_EQ(Items.back()->text(), "Live output...");
+  EXPECT_EQ(Items.back()->text(), "&Live output...");
   EXPECT_FALSE(Panel().isVisibleTo(W.get())) << "no panel while output is off";
 }
 

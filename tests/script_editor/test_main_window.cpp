@@ -40,7 +40,7 @@ protected:
     // The toolbar shows or hides the slider when it next lays itself out.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return {W->Parts().StartStop->isEnabled(),     W->Parts().StartStop->isChecked(),
-            W->Parts().StartStop->text(),          W->Action("Step")->isEnabled(),
+            W->Parts().StartStop->Caption(),       W->Action("Step")->isEnabled(),
             W->Action("Run to line")->isEnabled(), W->Action("Run script")->isEnabled(),
             W->Action("Pause")->isEnabled(),       W->Action("Save")->isEnabled(),
             W->Action("Save As...")->isEnabled(),  W->Action("Выбрать цвет")->isEnabled(),

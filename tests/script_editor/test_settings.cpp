@@ -121,7 +121,7 @@ TEST_F(SettingsTest, RestoredSizeIsLimitedToTheScreen) {
   Make();
   const QSize Screen = W->screen()->availableGeometry().size();
   EXPECT_EQ(W->size(), Screen);
-  EXPECT_EQ(W->pos(), QPoint(10, 20));
+  EXPECT_EQ(W->pos(), W->screen()->availableGeometry().topLeft()) << "wholly in view";
   Close();
   EXPECT_EQ(ReadBytes(Ini()).find("32767"), std::string::npos);
 }

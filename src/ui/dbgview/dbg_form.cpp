@@ -1,16 +1,21 @@
 #include "ui/dbgview/dbg_form.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStyle>
+#include <QVBoxLayout>
 #include <algorithm>
+#include <mutex>
 
 #include "ui/widgets/led_row.h"
 #include "ui/widgets/string_grid.h"
+#include "ui/widgets/window_role.h"
 
 static const char *const cLedHint = "LED-strip simulator";
 // The designed cell size, width of the window and height of a caption panel.
@@ -54,8 +59,26 @@ static QLabel *ValueLabel(QWidget *Parent, const QString &Caption, QPoint At, co
   L->setGeometry(QRect(At, QSize(82, 15)));
   L->setAlignment(Qt::AlignCenter);
   L->setStatusTip(Hint);
+  L->setAccessibleDescription(Hint);
   return L;
 }
+
+namespace {
+
+// The paint registers' frame. A screen reader takes a plain frame for a border; this one is a
+// group, whose name is read with the values in it.
+class TRegisterGroup : public QFrame {
+  Q_OBJECT
+public:
+  using QFrame::QFrame;
+};
+
+QAccessibleInterface *GroupFactory(const QString &Class, QObject *Object) {
+  if (Class != QLatin1String("TRegisterGroup")) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget *>(Object), QAccessible::Grouping);
+}
+
+} // namespace
 
 static TStringGrid *Grid(QWidget *Parent, QRect Geometry, int Cols, int Rows, int FixedCols,
                          const char *Hint) {
@@ -74,22 +97,40 @@ static TStringGrid *Grid(QWidget *Parent, QRect Geometry, int Cols, int Rows, in
 
 TDbgForm::TDbgForm(const TScriptMachine &Script, QWidget *Parent)
     : QWidget(Parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Script(Script) {
+  static std::once_flag Role;
+  std::call_once(Role, [] { ReadAsWindow("TDbgForm"); });
   setWindowTitle("Watch window");
   move(85, 85);
-  setFixedSize(831, 261);
+  // The designed size is the most it takes. A smaller screen, or a larger scale, gets a smaller
+  // window whose scroll bars reach the rest.
+  auto *Body = new QWidget;
+  Body->setFixedSize(831, 261);
+  auto *Scroller = new QScrollArea(this);
+  Scroller->setFrameShape(QFrame::NoFrame);
+  Scroller->setWidget(Body);
+  auto *Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  Layout->addWidget(Scroller);
+  setMaximumSize(Body->size());
+  setMinimumSize(160, 80);
+  resize(Body->size());
   // Entering debug mode shows it; the keyboard stays with the editor.
   setAttribute(Qt::WA_ShowWithoutActivating);
 
-  Panel1 = CaptionPanel(this, "Pixels", {0, 0, 831, 16});
-  Pix = Grid(this, {0, 16, 831, 97}, 33, 4, 1, "Internal state of pixels");
-  Panel2 = CaptionPanel(this, "Variables", {0, 113, 831, 16});
-  Vars = Grid(this, {0, 136, 384, 49}, 16, 2, 0, "Internal value of script variables");
+  Panel1 = CaptionPanel(Body, "Pixels", {0, 0, 831, 16});
+  Pix = Grid(Body, {0, 16, 831, 97}, 33, 4, 1, "Internal state of pixels");
+  Panel2 = CaptionPanel(Body, "Variables", {0, 113, 831, 16});
+  Vars = Grid(Body, {0, 136, 384, 49}, 16, 2, 0, "Internal value of script variables");
 
-  Panel4 = new QFrame(this);
+  // Before the frame is made: a screen reader's first question about it settles its role.
+  static std::once_flag Factory;
+  std::call_once(Factory, [] { QAccessible::installFactory(GroupFactory); });
+  Panel4 = new TRegisterGroup(Body);
   Panel4->setGeometry(408, 135, 423, 50);
   Panel4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Panel4->setBackgroundRole(QPalette::Base);
   Panel4->setAutoFillBackground(true);
+  Panel4->setAccessibleName("Paint registers");
   Label1 = Label(Panel4, "Bright", {32, 8});
   Label2 = Label(Panel4, "Fade", {192, 8});
   Label3 = Label(Panel4, "Color", {352, 8});
@@ -97,9 +138,9 @@ TDbgForm::TDbgForm(const TScriptMachine &Script, QWidget *Parent)
   ValFade = ValueLabel(Panel4, "00", {168, 31}, "Current paint fade value");
   ValColor = ValueLabel(Panel4, "000000", {328, 31}, "Current paint color value");
 
-  Panel5 = CaptionPanel(this, "\"Real\" pixels", {0, 205, 831, 16});
+  Panel5 = CaptionPanel(Body, "\"Real\" pixels", {0, 205, 831, 16});
   // LED I at left 26 x I: LED 31 ends at the panel's right edge.
-  LedPanel = new TLedRow(cTotalPix, {0, 8, 25, 25}, 26, this);
+  LedPanel = new TLedRow(cTotalPix, {0, 8, 25, 25}, 26, Body);
   LedPanel->setGeometry(0, 221, 831, 40);
   LedPanel->setStatusTip(cLedHint);
   LedPanel->setAccessibleName(cLedHint);
@@ -154,7 +195,11 @@ void TDbgForm::FitFont() {
     G->SetDefaultRowHeight(Cell);
   }
   Pix->SetColWidth(0, Pix->width() - (Pix->ColCount() - 1) * Pix->DefaultColWidth());
-  setFixedSize(Width, Top);
+  QWidget *Body = Pix->parentWidget();
+  const bool Whole = size() == maximumSize();
+  Body->setFixedSize(Width, Top);
+  setMaximumSize(Body->size());
+  if (Whole) resize(Body->size());
 }
 
 void TDbgForm::FormCreate() {
@@ -375,3 +420,5 @@ void TDbgForm::contextMenuEvent(QContextMenuEvent *Event) {
                   [this, Value] { emit WatchAsked(Value, true); });
   Menu->popup(Event->globalPos());
 }
+
+#include "dbg_form.moc"

@@ -63,7 +63,8 @@ protected:
   void contextMenuEvent(QContextMenuEvent *Event) override;
   // Leaving debug mode is what hides the window; a window manager's close does nothing.
   void closeEvent(QCloseEvent *Event) override;
-  // The size is fixed, so a maximise request is turned down. The sizes follow the font.
+  // The designed size is the largest, so a maximise request is turned down. The sizes follow
+  // the font.
   void changeEvent(QEvent *Event) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "ui/dbgview/timeline_view.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -7,12 +9,15 @@
 #include <QRegion>
 #include <QWheelEvent>
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
 const int cZooms[] = {1, 2, 3, 4, 6, 8, 12, 16, 20, TTimelineView::cMaxZoom};
 const QColor cGone(0x80, 0x80, 0x80);
 const QColor cBreakpoint(0xD0, 0x20, 0x20);
+// Frames not run yet are hatched, so a black frame stays told apart from no frame at all.
+const QColor cNotRun(0x30, 0x30, 0x30), cNotRunHatch(0x60, 0x60, 0x60);
 // Repaints while frames stream in come at most this often, whatever the tick rate.
 constexpr int cRepaintMs = 30;
 
@@ -24,10 +29,29 @@ int BandHeight(const QWidget &W) {
   return W.fontMetrics().height() + 2;
 }
 
+// The strip as a screen reader sees it: a named picture whose value is where the debugger stands.
+class TTimelineAccess : public QAccessibleWidget {
+public:
+  explicit TTimelineAccess(TTimelineView *View)
+      : QAccessibleWidget(View, QAccessible::Graphic, "Timeline") {}
+  QString text(QAccessible::Text T) const override {
+    if (T == QAccessible::Value || T == QAccessible::Description)
+      return static_cast<const TTimelineView *>(widget())->Where();
+    return QAccessibleWidget::text(T);
+  }
+};
+
+QAccessibleInterface *TimelineFactory(const QString &Class, QObject *Object) {
+  if (Class != QLatin1String("TTimelineView")) return nullptr;
+  return new TTimelineAccess(static_cast<TTimelineView *>(Object));
+}
+
 } // namespace
 
 TTimelineView::TTimelineView(const ITimelineFrames &Frames, QWidget *Parent)
     : QWidget(Parent), Frames(Frames) {
+  static std::once_flag Factory;
+  std::call_once(Factory, [] { QAccessible::installFactory(TimelineFactory); });
   setFocusPolicy(Qt::StrongFocus);
   setMinimumSize(160, 32 + BandHeight(*this));
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -97,6 +121,20 @@ uint64_t TTimelineView::FirstShown() const {
   return RightEnd > Cols ? RightEnd - Cols : 0;
 }
 
+void TTimelineView::ScrollTo(uint64_t First) {
+  const uint64_t Count = Frames.FrameCount(), Cols = uint64_t(Columns());
+  RightEnd = std::clamp(First + Cols, Cols, std::max(Cols, Count + Cols / 2));
+  Following = RightEnd >= Count;
+  update();
+}
+
+QString TTimelineView::Where() const {
+  const uint64_t Count = Frames.FrameCount(), M = Frames.MarkerFrames();
+  if (Count == 0) return "No frames";
+  if (M == 0) return QString("Before frame 1 of %1").arg(Count);
+  return QString("Frame %1 of %2, line %3").arg(M).arg(Count).arg(Frames.Line(M - 1));
+}
+
 void TTimelineView::DrawColumn(uint64_t I) {
   const TFrame F = Frames.Frame(I);
   const int X = int(I % uint64_t(Ring.width() / ZoomPx)) * ZoomPx;
@@ -123,8 +161,10 @@ void TTimelineView::Cache(uint64_t From, uint64_t To) {
 
 void TTimelineView::PaintStrip(QPainter &P, uint64_t From) {
   const QRect Strip = StripRect();
-  P.fillRect(Strip, Qt::black);
   const uint64_t End = std::min(From + uint64_t(Columns()), Frames.FrameCount());
+  const int Run = int(End > From ? End - From : 0) * ZoomPx;
+  P.fillRect(Strip.adjusted(Run, 0, 0, 0), QBrush(cNotRun));
+  P.fillRect(Strip.adjusted(Run, 0, 0, 0), QBrush(cNotRunHatch, Qt::BDiagPattern));
   const uint64_t Held = std::clamp(Frames.FirstFrame(), From, std::max(From, End));
   auto X = [&](uint64_t I) { return int(I - From) * ZoomPx; };
   if (Held > From) P.fillRect(QRect(0, 0, X(Held), Strip.height()), cGone);
@@ -140,9 +180,10 @@ void TTimelineView::PaintStrip(QPainter &P, uint64_t From) {
 }
 
 // A tick at each change of line, and the line number of the first change in each
-// cell of cLabelCell pixels: the same labels whatever part of the band is repainted.
+// cell of LabelCell pixels: the same labels whatever part of the band is repainted. A label
+// stays inside its cell, so labels of neighbouring cells never run together.
 void TTimelineView::PaintBand(QPainter &P, uint64_t From, const QRect &Dirty) {
-  constexpr int cLabelCell = 48;
+  const int cLabelCell = std::max(48, fontMetrics().horizontalAdvance("99999") + 8);
   const QRect Band(0, StripRect().bottom() + 1, width(), height() - StripRect().height());
   P.fillRect(Band.intersected(Dirty), palette().color(QPalette::Window));
   const uint64_t End = std::min(From + uint64_t(Dirty.right() / ZoomPx + 1), Frames.FrameCount());
@@ -161,7 +202,10 @@ void TTimelineView::PaintBand(QPainter &P, uint64_t From, const QRect &Dirty) {
     P.drawLine(X, Band.top(), X, Band.top() + 2);
     if (X / cLabelCell == Labelled) continue;
     Labelled = X / cLabelCell;
-    P.drawText(QPoint(X + 2, Band.bottom() - fontMetrics().descent()), QString::number(L));
+    const QString Text = QString::number(L);
+    const int Room = (Labelled + 1) * cLabelCell - 4 - fontMetrics().horizontalAdvance(Text);
+    const int TextX = std::max(Labelled * cLabelCell, std::min(X + 2, Room));
+    P.drawText(QPoint(TextX, Band.bottom() - fontMetrics().descent()), Text);
   }
 }
 
@@ -211,7 +255,13 @@ void TTimelineView::paintEvent(QPaintEvent *E) {
   }
   if (CacheTo > Frames.FrameCount()) CacheFrom = CacheTo = 0;
   Place();
+  const uint64_t WasCount = Shown.Count, WasMarker = Shown.Marker;
   Shown = {Frames.FrameCount(), Frames.FirstFrame(), Frames.MarkerFrames()};
+  if ((Shown.Count != WasCount || Shown.Marker != WasMarker) && QAccessible::isActive()) {
+    QAccessibleValueChangeEvent Moved(this, Where());
+    QAccessible::updateAccessibility(&Moved);
+  }
+  emit Scrolled(FirstShown(), Shown.Count);
   QPainter P(this);
   const uint64_t From = FirstShown();
   PaintStrip(P, From);

@@ -51,6 +51,13 @@ public:
   int LedHeight() const;
   // The frame drawn at the strip's left edge.
   uint64_t FirstShown() const;
+  // Puts frame First at the strip's left edge, as a scroll bar does.
+  void ScrollTo(uint64_t First);
+  // The frames the strip can show at once.
+  int Columns() const;
+  // Where the debugger stands, in words: "Frame 12 of 40, line 3". A screen reader reads it as
+  // the strip's value.
+  QString Where() const;
 
 signals:
   void FrameChosen(quint64 Frame);
@@ -61,6 +68,8 @@ signals:
   void MarkChosen(bool Next);
   // A coalesced repaint is about to show the changes.
   void Refreshing();
+  // A paint showed frames from First on, of Count frames, or the strip moved.
+  void Scrolled(quint64 First, quint64 Count);
 
 protected:
   void paintEvent(QPaintEvent *E) override;
@@ -71,7 +80,6 @@ protected:
   void resizeEvent(QResizeEvent *E) override;
 
 private:
-  int Columns() const;
   // Draws frame I into its column of the cache.
   void DrawColumn(uint64_t I);
   // Makes the cache hold frames From..To-1, drawing only the ones it lacks.

@@ -1,7 +1,12 @@
 #include "ui/dbgview/timeline_window.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <climits>
+#include <mutex>
+
+#include "ui/widgets/window_role.h"
 
 static const char *const cHint =
     "A click or a drag takes the debugger to that frame, as it was there. Left and Right: one "
@@ -13,6 +18,8 @@ static const char *const cHint =
 
 TTimelineWindow::TTimelineWindow(const ITimelineFrames &Frames, QWidget *Parent)
     : QWidget(Parent, Qt::Window), Frames(Frames) {
+  static std::once_flag Role;
+  std::call_once(Role, [] { ReadAsWindow("TTimelineWindow"); });
   setWindowTitle("Timeline");
   View = new TTimelineView(Frames, this);
   Status = new QLabel(this);
@@ -21,6 +28,20 @@ TTimelineWindow::TTimelineWindow(const ITimelineFrames &Frames, QWidget *Parent)
   auto *Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(4, 4, 4, 4);
   Layout->addWidget(View, 1);
+  Scroll = new QScrollBar(Qt::Horizontal, this);
+  Scroll->setAccessibleName("Frames shown");
+  Layout->addWidget(Scroll);
+  connect(View, &TTimelineView::Scrolled, this, [this](quint64 First, quint64 Count) {
+    const QSignalBlocker Quiet(Scroll);
+    // The strip may stand half its width beyond the newest frame, as it does while it follows.
+    const quint64 Cols = quint64(View->Columns()), Last = Count + Cols / 2;
+    Scroll->setRange(0, int(std::min<quint64>(INT_MAX, Last > Cols ? Last - Cols : 0)));
+    Scroll->setPageStep(int(Cols));
+    Scroll->setSingleStep(std::max(1, int(Cols) / 8));
+    Scroll->setValue(int(std::min<quint64>(INT_MAX, First)));
+  });
+  connect(Scroll, &QScrollBar::valueChanged, this,
+          [this](int First) { View->ScrollTo(quint64(First)); });
   Layout->addWidget(Status);
   Layout->addWidget(Hint);
   StatusLater.setSingleShot(true);

@@ -8,6 +8,7 @@
 #include "ui/dbgview/timeline_view.h"
 
 class QLabel;
+class QScrollBar;
 
 class TTimelineWindow : public QWidget {
   Q_OBJECT
@@ -22,6 +23,8 @@ public:
   TTimelineView *View;
   QLabel *Status;
   QLabel *Hint;
+  // Moves the strip along the recording; the strip's own moves move it too.
+  QScrollBar *Scroll;
 
 private:
   void ShowStatus();

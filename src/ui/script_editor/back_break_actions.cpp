@@ -14,14 +14,14 @@ TBackBreakActions::TBackBreakActions(TActionList *Actions, TScriptDebugger &Debu
     return MakeAction(Actions, "Debug", Caption, Hint, Key, Image, std::move(Handler));
   };
   TScriptDebugger *D = &Debugger;
-  ActStepBack = Make("Step back", "Return to the state before the last step",
+  ActStepBack = Make("Step &back", "Return to the state before the last step",
                      Qt::SHIFT | Qt::Key_F8, 15, [D] { D->ActStepBackExecute(); });
-  ActRunBack = Make("Run back", "Step back automatically until a breakpoint line",
+  ActRunBack = Make("R&un back", "Step back automatically until a breakpoint line",
                     Qt::SHIFT | Qt::Key_F10, 16, [D] { D->ActRunBackExecute(); });
   ActToggleBreakpoint =
-      Make("Toggle breakpoint", "Set or remove a breakpoint on the current line", Qt::Key_F5, 17,
+      Make("Toggle brea&kpoint", "Set or remove a breakpoint on the current line", Qt::Key_F5, 17,
            [Editor] { Editor->ToggleBreakpoint(Editor->CaretRow()); });
-  ActClearBreakpoints = Make("Remove all breakpoints", "Remove every breakpoint of the script", {},
+  ActClearBreakpoints = Make("Remo&ve all breakpoints", "Remove every breakpoint of the script", {},
                              -1, [Editor] { Editor->ClearBreakpoints(); });
   connect(Actions, &TActionList::Update, this, &TBackBreakActions::Update);
 }
@@ -31,7 +31,7 @@ void TBackBreakActions::AddMenuItems(QMenu *Debug) {
   Debug->addActions({ActStepBack, ActRunBack});
   Debug->addSeparator();
   // A submenu, so that the Debug menu leaves the status bar in sight at the designed height.
-  QMenu *Breakpoints = Debug->addMenu("&Breakpoints");
+  QMenu *Breakpoints = Debug->addMenu("Brea&kpoints");
   Breakpoints->menuAction()->setStatusTip("Set and remove the lines where a run stops");
   Breakpoints->addActions({ActToggleBreakpoint, ActClearBreakpoints});
 }

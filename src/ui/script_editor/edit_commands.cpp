@@ -13,16 +13,16 @@ TEditCommands::TEditCommands(TActionList *Actions, TCodeEditor *Editor, QMenu *E
                         std::function<void()> Handler) {
     return MakeAction(Actions, "Edit", Caption, Hint, Key, -1, std::move(Handler));
   };
-  ActUndo = Make("Undo", "Undo the last edit", Qt::CTRL | Qt::Key_Z, [E] { E->undo(); });
-  ActRedo = Make("Redo", "Redo the last edit undone", Qt::CTRL | Qt::Key_Y, [E] { E->redo(); });
-  ActCut = Make("Cut", "Move the selected text to the clipboard", Qt::CTRL | Qt::Key_X,
+  ActUndo = Make("&Undo", "Undo the last edit", Qt::CTRL | Qt::Key_Z, [E] { E->undo(); });
+  ActRedo = Make("&Redo", "Redo the last edit undone", Qt::CTRL | Qt::Key_Y, [E] { E->redo(); });
+  ActCut = Make("Cu&t", "Move the selected text to the clipboard", Qt::CTRL | Qt::Key_X,
                 [E] { E->cut(); });
-  ActCopy = Make("Copy", "Copy the selected text to the clipboard", Qt::CTRL | Qt::Key_C,
+  ActCopy = Make("&Copy", "Copy the selected text to the clipboard", Qt::CTRL | Qt::Key_C,
                  [E] { E->copy(); });
-  ActPaste = Make("Paste", "Insert the text of the clipboard at the caret", Qt::CTRL | Qt::Key_V,
+  ActPaste = Make("&Paste", "Insert the text of the clipboard at the caret", Qt::CTRL | Qt::Key_V,
                   [E] { E->paste(); });
   ActSelectAll =
-      Make("Select All", "Select the whole script", Qt::CTRL | Qt::Key_A, [E] { E->selectAll(); });
+      Make("Select &All", "Select the whole script", Qt::CTRL | Qt::Key_A, [E] { E->selectAll(); });
   connect(Actions, &TActionList::Update, this, &TEditCommands::Update);
   Edit->addActions({ActUndo, ActRedo});
   Edit->addSeparator();

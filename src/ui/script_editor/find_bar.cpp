@@ -24,16 +24,19 @@ const char *const cNotFound = "Not found";
 QPushButton *Button(QWidget *Row, const QString &Caption, const QString &Hint) {
   auto *B = new QPushButton(Caption, Row);
   B->setStatusTip(Hint);
-  B->setFocusPolicy(Qt::NoFocus);
+  // Tab reaches it, and its mnemonic presses it; a click leaves the keyboard where it was.
+  B->setFocusPolicy(Qt::TabFocus);
   Row->layout()->addWidget(B);
   return B;
 }
 
-QToolButton *ArrowButton(QWidget *Row, Qt::ArrowType Arrow, const QString &Hint) {
+QToolButton *ArrowButton(QWidget *Row, Qt::ArrowType Arrow, const QString &Name,
+                         const QString &Hint) {
   auto *B = new QToolButton(Row);
   B->setArrowType(Arrow);
+  B->setAccessibleName(Name);
   B->setStatusTip(Hint);
-  B->setFocusPolicy(Qt::NoFocus);
+  B->setFocusPolicy(Qt::TabFocus);
   Row->layout()->addWidget(B);
   return B;
 }
@@ -47,6 +50,7 @@ TFindBar::TRow TFindBar::AddRow(const QString &Caption, const QString &Hint) {
   const int At = Grid->rowCount();
   TRow R{new QLabel(Caption, this), new QLineEdit(this), new QWidget(this)};
   R.Field->setStatusTip(Hint);
+  R.Label->setBuddy(R.Field);
   R.Field->setMinimumWidth(80);
   R.Field->setMaximumWidth(200);
   auto *Tail = new QHBoxLayout(R.Tail);
@@ -67,16 +71,16 @@ TFindBar::TFindBar(TCodeEditor *Editor) : Editor(Editor) {
   L->setContentsMargins(4, 2, 4, 2);
   L->setVerticalSpacing(2);
   L->setColumnStretch(1, 1);
-  FindRow = AddRow("Find:", "Text to find");
+  FindRow = AddRow("Fi&nd:", "Text to find");
   FindText = FindRow.Field;
   QWidget *Tail = FindRow.Tail;
-  connect(ArrowButton(Tail, Qt::UpArrow, "Find the previous match (Shift+F3)"),
+  connect(ArrowButton(Tail, Qt::UpArrow, "Find previous", "Find the previous match (Shift+F3)"),
           &QToolButton::clicked, this, [this] { FindNext(false); });
-  connect(ArrowButton(Tail, Qt::DownArrow, "Find the next match (F3)"), &QToolButton::clicked, this,
-          [this] { FindNext(true); });
-  MatchCase = new QCheckBox("Match case", Tail);
+  connect(ArrowButton(Tail, Qt::DownArrow, "Find next", "Find the next match (F3)"),
+          &QToolButton::clicked, this, [this] { FindNext(true); });
+  MatchCase = new QCheckBox("Match &case", Tail);
   MatchCase->setStatusTip("Find only text in the same upper and lower case");
-  MatchCase->setFocusPolicy(Qt::NoFocus);
+  MatchCase->setFocusPolicy(Qt::TabFocus);
   Tail->layout()->addWidget(MatchCase);
   Result = new QLabel(Tail);
   const QFontMetrics Metrics = Result->fontMetrics();
@@ -88,26 +92,27 @@ TFindBar::TFindBar(TCodeEditor *Editor) : Editor(Editor) {
   Closer->setText("×");
   Closer->setAutoRaise(true);
   Closer->setFocusPolicy(Qt::NoFocus);
+  Closer->setAccessibleName("Close");
   Closer->setStatusTip("Close the bar (Escape)");
   Tail->layout()->addWidget(Closer);
   connect(Closer, &QToolButton::clicked, this, &TFindBar::Close);
   connect(FindText, &QLineEdit::returnPressed, this, [this] { FindNext(true); });
 
-  ReplaceRow = AddRow("Replace:", "Text that replaces each match");
+  ReplaceRow = AddRow("Re&place:", "Text that replaces each match");
   ReplaceText = ReplaceRow.Field;
   ReplaceButton =
-      Button(ReplaceRow.Tail, "Replace", "Replace the selected match and find the next");
-  ReplaceAllButton = Button(ReplaceRow.Tail, "Replace all", "Replace every match in the script");
+      Button(ReplaceRow.Tail, "&Replace", "Replace the selected match and find the next");
+  ReplaceAllButton = Button(ReplaceRow.Tail, "Replace &all", "Replace every match in the script");
   static_cast<QHBoxLayout *>(ReplaceRow.Tail->layout())->addStretch();
   connect(ReplaceButton, &QPushButton::clicked, this, &TFindBar::ReplaceOne);
   connect(ReplaceAllButton, &QPushButton::clicked, this, &TFindBar::ReplaceAll);
   connect(ReplaceText, &QLineEdit::returnPressed, this, &TFindBar::ReplaceOne);
   setTabOrder(FindText, ReplaceText);
 
-  LineRow = AddRow("Line:", "Number of the line to go to");
+  LineRow = AddRow("&Line:", "Number of the line to go to");
   LineText = LineRow.Field;
   LineText->setValidator(new QIntValidator(1, INT_MAX, LineText));
-  connect(Button(LineRow.Tail, "Go", "Move the caret to the line"), &QPushButton::clicked, this,
+  connect(Button(LineRow.Tail, "&Go", "Move the caret to the line"), &QPushButton::clicked, this,
           &TFindBar::GotoLine);
   static_cast<QHBoxLayout *>(LineRow.Tail->layout())->addStretch();
   connect(LineText, &QLineEdit::returnPressed, this, &TFindBar::GotoLine);

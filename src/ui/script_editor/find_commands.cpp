@@ -14,15 +14,15 @@ TFindCommands::TFindCommands(TActionList *Actions, TCodeEditor *Editor, QMenu *S
     return MakeAction(Actions, "Edit", Caption, Hint, Key, -1, std::move(Handler));
   };
   TFindBar *Bar = FindBar;
-  ActFind = Make("Find...", "Find text in the script", Qt::CTRL | Qt::Key_F,
+  ActFind = Make("&Find...", "Find text in the script", Qt::CTRL | Qt::Key_F,
                  [Bar] { Bar->Open(TFindBar::TMode::Find); });
-  ActFindNext = Make("Find next", "Find the next match of the text to find", Qt::Key_F3,
+  ActFindNext = Make("Find &next", "Find the next match of the text to find", Qt::Key_F3,
                      [this] { FindAgain(true); });
-  ActFindPrevious = Make("Find previous", "Find the previous match of the text to find",
+  ActFindPrevious = Make("Find &previous", "Find the previous match of the text to find",
                          Qt::SHIFT | Qt::Key_F3, [this] { FindAgain(false); });
-  ActReplace = Make("Replace...", "Replace text in the script", Qt::CTRL | Qt::Key_H,
+  ActReplace = Make("&Replace...", "Replace text in the script", Qt::CTRL | Qt::Key_H,
                     [Bar] { Bar->Open(TFindBar::TMode::Replace); });
-  ActGotoLine = Make("Go to line...", "Move the caret to a line by its number",
+  ActGotoLine = Make("&Go to line...", "Move the caret to a line by its number",
                      Qt::CTRL | Qt::Key_G, [Bar] { Bar->Open(TFindBar::TMode::GotoLine); });
   connect(Actions, &TActionList::Update, this, &TFindCommands::Update);
   Search->addActions({ActFind, ActFindNext, ActFindPrevious, ActReplace, ActGotoLine});

@@ -49,7 +49,7 @@ TLiveOutputControl::TLiveOutputControl(TActionList *Actions, QMenu *Debug, QStat
 
   LiveFeed = Session.MakeFeed({"zscript-studio", Cid});
   connect(LiveFeed, &TLiveFeed::SendStatus, this, &TLiveOutputControl::ShowStatus);
-  ActLiveOutput = MakeAction(Actions, "Debug", "Live output...",
+  ActLiveOutput = MakeAction(Actions, "Debug", "&Live output...",
                              "Send the frames of the LED row to a LED strip on the network", {}, -1,
                              [this] { ActLiveOutputExecute(); });
   Debug->addSeparator();

@@ -30,7 +30,7 @@ TLiveOutputDialog::TLiveOutputDialog(const TLiveSettings &S, const QString &Stat
                                      QWidget *Parent)
     : QDialog(Parent) {
   setWindowTitle("Live output");
-  Enabled = new QCheckBox("Send every frame of the LED row to this strip");
+  Enabled = new QCheckBox("&Send every frame of the LED row to this strip");
   Enabled->setChecked(S.Enabled);
   Protocol = new QComboBox;
   Protocol->addItems({"E1.31 (sACN)", "Art-Net", "DDP"});
@@ -58,15 +58,15 @@ TLiveOutputDialog::TLiveOutputDialog(const TLiveSettings &S, const QString &Stat
 
   auto *Form = new QFormLayout(this);
   Form->addRow(Enabled);
-  Form->addRow("Protocol:", Protocol);
-  Form->addRow("Host:", Host);
-  Form->addRow("Multicast by:", Interface);
-  Form->addRow("Universe:", Universe);
-  Form->addRow("Start channel:", Channel);
-  Form->addRow("URL:", Url);
+  Form->addRow("&Protocol:", Protocol);
+  Form->addRow("&Host:", Host);
+  Form->addRow("&Multicast by:", Interface);
+  Form->addRow("&Universe:", Universe);
+  Form->addRow("S&tart channel:", Channel);
+  Form->addRow("U&RL:", Url);
   Form->addRow(Problem);
-  Form->addRow("At most one frame every:", Period);
-  Form->addRow("When the run ends:", RunEnd);
+  Form->addRow("At most one &frame every:", Period);
+  Form->addRow("When the run &ends:", RunEnd);
   Form->addRow(Status);
   Form->addRow(Buttons);
 

@@ -16,13 +16,16 @@ TProblems::TProblems(TActionList *Actions, TCodeEditor *Editor, QMenu *Search, Q
                      std::function<void(const QString &)> Message, std::function<QString()> Hint)
     : QObject(Actions), Editor(Editor), Message(std::move(Message)), Hint(std::move(Hint)) {
   TCodeEditor *E = Editor;
-  ActNextProblem = MakeAction(Actions, "Edit", "Next problem",
+  ActNextProblem = MakeAction(Actions, "Edit", "Next pro&blem",
                               "Move the caret to the next problem in the script", Qt::Key_F4, -1,
                               [E] { E->GotoNextFlag(true); });
-  ActPreviousProblem = MakeAction(Actions, "Edit", "Previous problem",
+  ActPreviousProblem = MakeAction(Actions, "Edit", "Previo&us problem",
                                   "Move the caret to the previous problem in the script",
                                   Qt::SHIFT | Qt::Key_F4, -1, [E] { E->GotoNextFlag(false); });
-  Search->addActions({ActNextProblem, ActPreviousProblem});
+  ActProblemsList = MakeAction(Actions, "Edit", "Problems &list",
+                               "Move the keyboard into the list of problems, or back to the editor",
+                               Qt::Key_F6, -1, [this] { SwitchFocus(); });
+  Search->addActions({ActNextProblem, ActPreviousProblem, ActProblemsList});
   connect(Actions, &TActionList::Update, this, &TProblems::Update);
 
   Checker = new TProblemChecker(Editor);
@@ -37,6 +40,7 @@ TProblems::TProblems(TActionList *Actions, TCodeEditor *Editor, QMenu *Search, Q
   connect(Editor, &TCodeEditor::CaretFlagChanged, this, &TProblems::ShowCaretProblem);
 
   List = new TProblemsList(Editor, Checker);
+  List->setAccessibleName("Problems");
   Dock = new QDockWidget("Problems", Window);
   Dock->setObjectName("Problems");
   // Opened and closed from the View menu and the count, so that menu's check mark stays true.
@@ -52,6 +56,13 @@ void TProblems::ShowList(bool On) {
   Dock->setVisible(On);
   // The editor keeps the greater part of a window at its designed height.
   if (On) static_cast<QMainWindow *>(Dock->parent())->resizeDocks({Dock}, {90}, Qt::Vertical);
+}
+
+void TProblems::SwitchFocus() {
+  if (List->hasFocus()) return Editor->setFocus();
+  ShowList(true);
+  if (!List->currentItem() && List->count() > 0) List->setCurrentRow(0);
+  List->setFocus();
 }
 
 bool TProblems::ListShown() const {

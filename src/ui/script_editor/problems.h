@@ -32,7 +32,10 @@ public:
   void ShowList(bool On);
   bool ListShown() const;
 
-  TAction *ActNextProblem, *ActPreviousProblem;
+  // Into the list, opening it, or back to the editor.
+  void SwitchFocus();
+
+  TAction *ActNextProblem, *ActPreviousProblem, *ActProblemsList;
   TProblemChecker *Checker;
   QLabel *Panel;
   QDockWidget *Dock;

@@ -73,7 +73,7 @@ private:
 
 TRecentFiles::TRecentFiles(QMenu *File, QAction *Before, std::initializer_list<QWidget *> Drops,
                            IScriptPrompts *Prompts, QWidget *Window, const TSettingsFile &Settings)
-    : QObject(File), MenuRecent(new QMenu("Recent files", Window)), Prompts(Prompts),
+    : QObject(File), MenuRecent(new QMenu("Recent &files", Window)), Prompts(Prompts),
       Window(Window) {
   // The submenu's own hint too: it takes the pointer's hint when it pops up.
   MenuRecent->setStatusTip("Open a script opened or saved lately");

@@ -23,6 +23,7 @@
 #include "ui/widgets/completion_popup.h"
 #include "ui/widgets/hint_router.h"
 #include "ui/widgets/ini_prop_storage.h"
+#include "ui/widgets/screen_room.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -113,7 +114,7 @@ TScript::~TScript() {
 
 TAction *TScript::Action(const QString &Caption) const {
   for (TAction *A : ActionList->findChildren<TAction *>(Qt::FindDirectChildrenOnly))
-    if (A->text() == Caption) return A;
+    if (A->Caption() == WithoutMnemonic(Caption)) return A;
   return nullptr;
 }
 
@@ -148,37 +149,48 @@ void TScript::CreateActions() {
     return MakeAction(ActionList, Category, Caption, Hint, Key, Image, std::move(Handler));
   };
   TScriptDebugger *D = &DebugSession->Debugger();
-  ActExit = Make("File", "Exit", "Close application", {}, 14, [this] { ActExitExecute(); });
-  ActDbgStartStop = Make("Debug", "Start", "Script debug mode on/off", {}, 5,
+  ActExit = Make("File", "E&xit", "Close application", {}, 14, [this] { ActExitExecute(); });
+  // F7 stands beside the other debug keys and no other command uses it.
+  ActDbgStartStop = Make("Debug", "&Start", "Script debug mode on/off", Qt::Key_F7, 5,
                          [D] { D->ActDbgStartStopExecute(); });
   ActDbgStartStop->setCheckable(true);
-  ActDbgStop = Make("Debug", "Pause", "Pause auto-execute script", Qt::Key_F11, 12,
+  ActDbgStop = Make("Debug", "&Pause", "Pause auto-execute script", Qt::Key_F11, 12,
                     [D] { D->ActDbgStopExecute(); });
-  ActDbgStep = Make("Debug", "Step", "Execute current script line", Qt::Key_F8, 6,
+  ActDbgStep = Make("Debug", "S&tep", "Execute current script line", Qt::Key_F8, 6,
                     [D] { D->ActDbgStepExecute(); });
-  ActNew = Make("File", "New", "Create new script", Qt::CTRL | Qt::Key_N, 0,
+  ActNew = Make("File", "&New", "Create new script", Qt::CTRL | Qt::Key_N, 0,
                 [this] { ActNewExecute(); });
-  ActSave = Make("File", "Save", "Save script to file", Qt::CTRL | Qt::Key_S, 2,
+  ActSave = Make("File", "&Save", "Save script to file", Qt::CTRL | Qt::Key_S, 2,
                  [this] { ActSaveExecute(); });
-  ActSaveAs = Make("File", "Save As...", "Save script as other file", {}, 3,
+  ActSaveAs = Make("File", "Save &As...", "Save script as other file", {}, 3,
                    [this] { ActSaveAsExecute(); });
-  ActOpen = Make("File", "Open", "Open script file from disk", Qt::CTRL | Qt::Key_O, 1,
+  ActOpen = Make("File", "&Open", "Open script file from disk", Qt::CTRL | Qt::Key_O, 1,
                  [this] { ActOpenExecute(); });
-  ActRunTo = Make("Debug", "Run to line", "Execute scripto to current line", Qt::Key_F9, 7,
+  ActRunTo = Make("Debug", "&Run to line", "Execute scripto to current line", Qt::Key_F9, 7,
                   [D] { D->ActRunToExecute(); });
-  ActAutoRun = Make("Debug", "Run script", "Run auto-execute script", Qt::Key_F10, 8,
+  ActAutoRun = Make("Debug", "Run scr&ipt", "Run auto-execute script", Qt::Key_F10, 8,
                     [D] { D->ActAutoRunExecute(); });
-  ActColor = Make("", "Выбрать цвет", "Color select helper", {}, 13, [this] { ActColorExecute(); });
+  // It has no menu item; the key reaches it without the mouse.
+  ActColor = Make("", "Выбрать цвет", "Color select helper", Qt::CTRL | Qt::SHIFT | Qt::Key_C, 13,
+                  [this] { ActColorExecute(); });
+  auto MoveSpeed = [this](int By) {
+    RunSpeed->setValue(RunSpeed->value() + By);
+    StatusLong(SpeedText());
+  };
+  ActFaster = Make("Debug", "&Faster", "Run script at the next higher speed",
+                   Qt::CTRL | Qt::Key_Period, -1, [MoveSpeed] { MoveSpeed(1); });
+  ActSlower = Make("Debug", "Slo&wer", "Run script at the next lower speed",
+                   Qt::CTRL | Qt::Key_Comma, -1, [MoveSpeed] { MoveSpeed(-1); });
   BackBreakActions = new TBackBreakActions(ActionList, *D, ScriptEditor);
 }
 
 void TScript::CreateMenus() {
-  MenuFile = menuBar()->addMenu("File");
+  MenuFile = menuBar()->addMenu("&File");
   MenuFile->menuAction()->setStatusTip("Файловые команды");
   MenuFile->addActions({ActNew, ActOpen, ActSave, ActSaveAs});
   MenuFile->addSeparator();
   MenuFile->addAction(ActExit);
-  MenuDebug = menuBar()->addMenu("Debug");
+  MenuDebug = menuBar()->addMenu("&Debug");
   MenuDebug->menuAction()->setStatusTip("Команды отладки скрипта");
   MenuDebug->addActions({ActDbgStartStop, ActDbgStep, ActRunTo, ActAutoRun, ActDbgStop});
   BackBreakActions->AddMenuItems(MenuDebug);
@@ -188,6 +200,7 @@ void TScript::CreateEditor() {
   ScriptEditor = new TCodeEditor(this);
   ScriptEditor->SetLines({"r"});
   ScriptEditor->setStatusTip("Script commands");
+  ScriptEditor->setAccessibleName("Script");
   Highlighter = new TScriptHighlighter(ScriptEditor);
   setCentralWidget(ScriptEditor);
 }
@@ -198,10 +211,16 @@ void TScript::CreateRunSpeed() {
   RunSpeed->setPageStep(1);
   RunSpeed->setTickPosition(QSlider::TicksBelow);
   RunSpeed->setFixedSize(100, 30);
-  RunSpeed->setFocusPolicy(Qt::NoFocus);
+  // Tab reaches it while it is shown; Debug > Faster and Slower move it at any time.
+  RunSpeed->setFocusPolicy(Qt::TabFocus);
   RunSpeed->setStatusTip("Auto-execute speed");
-  connect(RunSpeed, &QSlider::valueChanged, this,
-          [this](int Position) { DebugSession->Debugger().RunSpeedChange(Position); });
+  RunSpeed->setAccessibleName("Auto-execute speed");
+  connect(RunSpeed, &QSlider::valueChanged, this, [this] {
+    DebugSession->Debugger().RunSpeedChange(RunSpeed->value());
+    RunSpeed->setAccessibleDescription(SpeedText());
+    if (RunSpeed->hasFocus()) StatusLong(SpeedText());
+  });
+  RunSpeed->setAccessibleDescription(SpeedText());
 }
 
 void TScript::CreateToolBar() {
@@ -252,11 +271,11 @@ void TScript::CreateStatusBar() {
 // The parts beside the file and debugger commands, each handed what it works on.
 void TScript::CreateParts() {
   auto Editable = [this] { return !DebugSession->Debugger().DbgMode; };
-  MenuEdit = new QMenu("Edit", this);
+  MenuEdit = new QMenu("&Edit", this);
   MenuEdit->menuAction()->setStatusTip("Editing commands");
   EditCommands = new TEditCommands(ActionList, ScriptEditor, MenuEdit, Editable);
   // Kept apart from Edit so that neither menu reaches over the status bar at the designed height.
-  MenuSearch = new QMenu("Search", this);
+  MenuSearch = new QMenu("&Search", this);
   MenuSearch->menuAction()->setStatusTip("Finding text, lines and problems");
   FindCommands = new TFindCommands(ActionList, ScriptEditor, MenuSearch, Editable);
   Problems = new TProblems(
@@ -273,13 +292,23 @@ void TScript::CreateParts() {
   Layout->addWidget(FindCommands->FindBar);
   setCentralWidget(Central);
 
-  ViewSwitches = new TViewSwitches(ActionList, menuBar(), Highlighter, *Problems, Settings);
+  ViewSwitches =
+      new TViewSwitches(ActionList, menuBar(), ScriptEditor, Highlighter, *Problems, Settings);
   Timeline = new TTimeline(ActionList, DebugSession->Debugger(), ScriptEditor, Settings, this);
   Timeline->AddMenuItem(ViewSwitches->MenuView);
   WatchActions = new TWatchActions(
       ActionList, DebugSession->Debugger(), ScriptEditor,
       [this](const QString &S) { StatusLong(S); }, [this] { return StatusPanel[1]->text(); }, this);
   WatchActions->AddMenuItems(MenuDebug);
+  ActWatchWindow =
+      MakeAction(ActionList, "View", "&Watch window", "Bring the watch window to the front", {}, -1,
+                 [this] { BringToFront(WatchWindow); });
+  ViewSwitches->MenuView->addAction(ActWatchWindow);
+  // In the View menu: one more item would take the Debug menu over the status bar, whose panel
+  // shows the items' hints, at the window's designed height.
+  QMenu *Speed = ViewSwitches->MenuView->addMenu("Run sp&eed");
+  Speed->menuAction()->setStatusTip("How fast Run script goes");
+  Speed->addActions({ActFaster, ActSlower});
   HelpMenu = new THelpMenu(ActionList, menuBar(), this);
   // Above the separator that sets Exit apart.
   const QList<QAction *> Items = MenuFile->actions();
@@ -310,15 +339,17 @@ void TScript::ActionListUpdate() {
   const TScriptDebugger &Debugger = DebugSession->Debugger();
   const TEnabledActions Enabled = Debugger.EnabledActions();
   const bool DbgMode = Debugger.DbgMode;
-  ActDbgStartStop->SetEnabledIf(!ScriptEditor->IsBlank());
+  const bool HasText = !ScriptEditor->IsBlank();
+  // Debug mode can always be left, also when New has left no text to debug.
+  ActDbgStartStop->SetEnabledIf(HasText || DbgMode);
   ActDbgStartStop->SetCheckedIf(DbgMode);
-  ActDbgStartStop->SetCaptionIf(DbgMode ? "Stop" : "Start");
+  ActDbgStartStop->SetCaptionIf(DbgMode ? "&Stop" : "&Start");
   ActAutoRun->SetEnabledIf(Enabled.Run);
   ActDbgStop->SetEnabledIf(Enabled.Pause);
   ActDbgStep->SetEnabledIf(Enabled.Step);
   ActRunTo->SetEnabledIf(Enabled.RunTo);
   ActSave->SetEnabledIf(ScriptEditor->Modified());
-  ActSaveAs->SetEnabledIf(ActDbgStartStop->isEnabled());
+  ActSaveAs->SetEnabledIf(HasText);
   StatusShort(DbgMode ? "Debug" : "Edit");
   RunSpeedItem->setVisible(DebugSession->Running());
   // Cut lines hold the text read-only outside debug mode too: nothing could be typed in.
@@ -330,6 +361,11 @@ void TScript::ActionListUpdate() {
   ScriptEditor->setStatusTip(Cut ? "Script commands: read-only while a line is shown cut, so "
                                    "the colour helper and the completion list are off"
                                  : "Script commands");
+  ActWatchWindow->SetEnabledIf(WatchWindow && WatchWindow->isVisible());
+}
+
+QString TScript::SpeedText() const {
+  return QString("%1 ms per tick").arg(RunSpeedInterval(RunSpeed->value()));
 }
 
 void TScript::StatusShort(const QString &S) {

@@ -93,6 +93,8 @@ public:
   void ActionListUpdate();
   void StatusShort(const QString &S);
   void StatusLong(const QString &S);
+  // The auto-run speed the slider stands at, as "100 ms per tick".
+  QString SpeedText() const;
 
   bool CheckAndSave();
   bool LoadFile(const QString &FN);
@@ -134,6 +136,10 @@ private:
 
   TAction *ActExit, *ActDbgStartStop, *ActDbgStop, *ActDbgStep, *ActNew, *ActSave, *ActSaveAs,
       *ActOpen, *ActRunTo, *ActAutoRun, *ActColor;
+  // Debug > Faster and Slower move the speed slider, also while it is hidden.
+  TAction *ActFaster, *ActSlower;
+  // View > Watch window brings the watch window to the front while debug mode shows it.
+  TAction *ActWatchWindow;
   TActionList *ActionList;
   THintRouter *AppProp;
   TColorDialog *ColorDlg;

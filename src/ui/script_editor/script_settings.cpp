@@ -7,13 +7,14 @@
 #include "ui/script_editor/timeline.h"
 #include "ui/script_editor/view_switches.h"
 #include "ui/script_editor/watch_actions.h"
+#include "ui/widgets/ini_file.h"
 #include "ui/widgets/ini_prop_storage.h"
+#include "ui/widgets/screen_room.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QSlider>
 #include <algorithm>
 
@@ -59,13 +60,30 @@ void AddPlace(TIniPropStorage *Storage, QWidget *W, const QString &Name, TPlace 
       [W, Place](int V) { SetPlace(W, Place, V); });
 }
 
-// A size from the file is cut to the screen the window stands on, so an absurd one is not
-// kept and written back by every later run.
-void LimitToScreen(QWidget *W) {
-  QScreen *Screen = QGuiApplication::screenAt(W->pos());
-  if (!Screen) Screen = W->screen();
-  if (Screen) W->resize(W->size().boundedTo(Screen->availableGeometry().size()));
-}
+// The watch window's first place is beside the main window, where it covers none of it; a
+// place from the settings file is kept. Either way all of it is on a screen whenever it shows.
+class TWatchPlace : public QObject {
+public:
+  TWatchPlace(QWidget *Form, const QWidget *Main, bool Placed)
+      : QObject(Form), Form(Form), Main(Main), Placed(Placed) {
+    Form->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject *Watched, QEvent *E) override {
+    if (Watched == Form && E->type() == QEvent::Show) {
+      if (!Placed) PlaceBeside(Form, Main);
+      Placed = true;
+      KeepOnScreen(Form);
+    }
+    return false;
+  }
+
+private:
+  QWidget *Form;
+  const QWidget *Main;
+  bool Placed;
+};
 
 } // namespace
 
@@ -99,12 +117,16 @@ void TScript::CreatePropStorage(bool Restore) {
   AddPlace(S, this, "Script", cWidth);
   QString Error;
   if (Restore && !S->Restore(&Error)) Prompts->ShowError(this, Error);
-  LimitToScreen(this);
+  // A place and size from the file, or the designed ones on a small or scaled screen, are
+  // brought wholly into view, so an absurd one is not kept and written back by every later run.
+  KeepOnScreen(this);
 }
 
 void TScript::AttachDbgForm(TDbgForm *Form) {
   DebugSession->AttachView(Form);
   WatchWindow = Form;
+  // A tool window of the main window stays above it, so a click into the editor does not bury it.
+  Form->setParent(this, Form->windowFlags());
   WatchActions->AttachForm(Form);
   // The watch window never keeps the program running on its own.
   Form->setAttribute(Qt::WA_QuitOnClose, false);
@@ -114,7 +136,11 @@ void TScript::AttachDbgForm(TDbgForm *Form) {
     AddPlace(IniPropStorage1, Form, "DbgForm", Place);
   QString Error;
   if (!IniPropStorage1->Restore(&Error)) Prompts->ShowError(this, Error);
-  LimitToScreen(Form);
+  const bool Placed =
+      Settings.Readable() && (Settings.Ini().Read("TApplication.DbgForm", "DbgForm_Left") ||
+                              Settings.Ini().Read("TApplication.DbgForm", "DbgForm_Top"));
+  new TWatchPlace(Form, this, Placed);
+  KeepOnScreen(Form);
 }
 
 // In the order the sections of a new file have always had.

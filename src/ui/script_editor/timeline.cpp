@@ -1,14 +1,14 @@
 #include "ui/script_editor/timeline.h"
 
+#include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
 
 #include "debugger/debugger.h"
 #include "ui/widgets/action_list.h"
 #include "ui/widgets/code_editor.h"
 #include "ui/widgets/ini_file.h"
+#include "ui/widgets/screen_room.h"
 #include "ui/widgets/settings_file.h"
 
 namespace {
@@ -29,12 +29,16 @@ TTimeline::TTimeline(TActionList *Actions, TScriptDebugger &Debugger, const TCod
   Window->setWindowFlag(Qt::Window);
   Restore(Settings);
   ActTimeline =
-      new TAction(Actions, "View", "Timeline",
+      new TAction(Actions, "View", "&Timeline",
                   "Show the run as a picture of its frames, to travel to any of them", {}, -1);
   ActTimeline->setCheckable(true);
   ActTimeline->SetHandler([this] {
-    Placed = true;
-    // The idle update has set the check from the window already: the click toggles it.
+    // Shown under the active window, it comes to the front; else the click toggles it, as the
+    // idle update has set the check from the window already.
+    const QWidget *Active = QApplication::activeWindow();
+    if (Window->isVisible() && Active && Active != Window &&
+        Active->frameGeometry().intersects(Window->frameGeometry()))
+      return BringToFront(Window);
     Window->setVisible(!Window->isVisible());
   });
   connect(Actions, &TActionList::Update, this,
@@ -66,7 +70,13 @@ void TTimeline::TravelBy(int Delta) {
 }
 
 bool TTimeline::eventFilter(QObject *Watched, QEvent *E) {
-  if (Watched == Window && E->type() == QEvent::Show) Polling.start();
+  if (Watched == Window && E->type() == QEvent::Show) {
+    // First under the main window, where it hides neither it nor the watch window beside it.
+    if (!Placed) PlaceBeside(Window, Window->parentWidget(), TSide::Below);
+    Placed = true;
+    KeepOnScreen(Window);
+    Polling.start();
+  }
   if (Watched == Window && E->type() == QEvent::Hide) Polling.stop();
   return QObject::eventFilter(Watched, E);
 }
@@ -111,7 +121,7 @@ uint64_t TTimeline::MarkerFrames() const {
   return Debugger.History.FramesUpTo(Debugger.History.At());
 }
 
-// A stored place is kept within the screen, as the other windows' are.
+// A stored place is brought into view when the window shows, as the other windows' are.
 void TTimeline::Restore(const TSettingsFile &Settings) {
   if (!Settings.Readable()) return;
   int V[4];
@@ -120,15 +130,9 @@ void TTimeline::Restore(const TSettingsFile &Settings) {
     if (!Value) return;
     V[I] = IniToInt(*Value);
   }
-  QRect R(V[0], V[1], std::max(V[2], 160), std::max(V[3], 80));
-  if (const QScreen *S = QGuiApplication::primaryScreen()) {
-    const QRect Room = S->availableGeometry();
-    R.setSize(R.size().boundedTo(Room.size()));
-    R.moveLeft(std::clamp(R.left(), Room.left(), Room.right() - R.width() + 1));
-    R.moveTop(std::clamp(R.top(), Room.top(), Room.bottom() - R.height() + 1));
-  }
-  Window->move(R.topLeft());
-  Window->resize(R.size());
+  Window->move(V[0], V[1]);
+  Window->resize(std::max(V[2], 160), std::max(V[3], 80));
+  KeepOnScreen(Window);
   Placed = true;
 }
 

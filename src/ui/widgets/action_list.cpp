@@ -32,6 +32,16 @@ void TActionList::RunUpdate() {
   emit Update();
 }
 
+QString WithoutMnemonic(const QString &Text) {
+  QString Out;
+  Out.reserve(Text.size());
+  for (qsizetype I = 0; I < Text.size(); I++) {
+    if (Text[I] == u'&' && I + 1 < Text.size()) I++;
+    Out += Text[I];
+  }
+  return Out;
+}
+
 TAction::TAction(TActionList *List, const QString &Category, const QString &Caption,
                  const QString &Hint, const QKeySequence &Shortcut, int ImageIndex)
     : QAction(Caption, List), List(List), Cat(Category), ImageIdx(ImageIndex) {

@@ -25,6 +25,9 @@ private:
   QList<QIcon> Images;
 };
 
+// Text as shown: a single "&" marks the next letter as the mnemonic, "&&" stands for "&".
+QString WithoutMnemonic(const QString &Text);
+
 class TAction : public QAction {
   Q_OBJECT
 public:
@@ -34,6 +37,8 @@ public:
   // Runs the list's update first; the handler runs only if that leaves the action enabled.
   void Execute();
   QString Hint() const { return statusTip(); }
+  // The caption as it reads, without the "&" that marks its mnemonic.
+  QString Caption() const { return WithoutMnemonic(text()); }
   QString Category() const { return Cat; }
   int ImageIndex() const { return ImageIdx; }
   // These change nothing when the state is already right, so idle updates stay quiet.

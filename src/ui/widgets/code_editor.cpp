@@ -112,7 +112,10 @@ TCodeEditor::TCodeEditor(QWidget *Parent)
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TCodeEditor::KeepCaretInView);
   connect(document(), &QTextDocument::contentsChange, this, &TCodeEditor::FlagsFollowEdit);
   connect(this, &QPlainTextEdit::updateRequest, this, &TCodeEditor::ShowFlags);
-  connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { UpdateCaretFlag(false); });
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+    UpdateCaretFlag(false);
+    DescribeCaretLine();
+  });
   PlaceGutter();
 }
 
@@ -182,6 +185,29 @@ void TCodeEditor::MarkSaved() {
   for (QTextBlock B = document()->begin(); B.isValid(); B = B.next())
     if (ChangeOf(B) == TLineChange::Unsaved) SetChange(B, TLineChange::Saved);
   Gutter->update();
+  DescribeCaretLine();
+}
+
+QString TCodeEditor::CaretLineMarks() const {
+  const int Row = CaretRow();
+  QStringList Marks;
+  if (IsBreakpoint(Row)) Marks << "breakpoint";
+  if (LineFlagged(Row - 1)) Marks << "problem";
+  for (int N = 0; N < cBookmarks; N++)
+    if (BookmarkLine(N) == Row) Marks << QString("bookmark %1").arg(N);
+  switch (LineChange(Row - 1)) {
+  case TLineChange::Unsaved: Marks << "unsaved change"; break;
+  case TLineChange::Saved: Marks << "saved change"; break;
+  case TLineChange::None: break;
+  }
+  const QString Line = QString("Line %1").arg(Row);
+  return Marks.isEmpty() ? Line : Line + ": " + Marks.join(", ");
+}
+
+// A run moves the caret at every tick: the description is only set when its words change.
+void TCodeEditor::DescribeCaretLine() {
+  const QString Words = CaretLineMarks();
+  if (accessibleDescription() != Words) setAccessibleDescription(Words);
 }
 
 TLineChange TCodeEditor::LineChange(int Index) const {
@@ -250,6 +276,7 @@ void TCodeEditor::ToggleBookmark(int N) {
     Bookmarks[N].setPosition(textCursor().position());
   }
   Gutter->update();
+  DescribeCaretLine();
 }
 
 void TCodeEditor::GotoBookmark(int N) {
@@ -272,6 +299,7 @@ void TCodeEditor::ToggleBreakpoint(int Line) {
                                         [](int S, const TBreakpoint &P) { return S < P.Start; }),
                        {B.position(), B.position() + B.length() - 1});
   Gutter->update();
+  DescribeCaretLine();
 }
 
 bool TCodeEditor::IsBreakpoint(int Line) const {
@@ -284,6 +312,7 @@ bool TCodeEditor::IsBreakpoint(int Line) const {
 void TCodeEditor::ClearBreakpoints() {
   Breakpoints.clear();
   Gutter->update();
+  DescribeCaretLine();
 }
 
 std::vector<int> TCodeEditor::BreakpointLines() const {
@@ -521,6 +550,11 @@ void TCodeEditor::resizeEvent(QResizeEvent *E) {
 
 void TCodeEditor::changeEvent(QEvent *E) {
   QPlainTextEdit::changeEvent(E);
+  if (E->type() == QEvent::PaletteChange) {
+    // The underline's colour follows the background.
+    ShownFlags.clear();
+    ShowFlags();
+  }
   if (E->type() != QEvent::ReadOnlyChange) return;
   if (!HoldingReadOnly) OwnerReadOnly = isReadOnly();
   if (HasCutLines() && !isReadOnly()) return HoldReadOnly(true);

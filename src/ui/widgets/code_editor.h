@@ -98,6 +98,13 @@ public:
   bool GotoNextFlag(bool Forward);
   // Puts the caret at the start of flag Id; false when it no longer stands.
   bool GotoFlag(int Id);
+  // The colour of the flags' underline and marks, kept at 3:1 or more against the text's
+  // background in light and dark palettes alike.
+  QColor FlagColor() const;
+
+  // The gutter's marks of the caret's line in words, as a screen reader reads them with the
+  // line: "Line 3: breakpoint, problem, bookmark 1, unsaved change".
+  QString CaretLineMarks() const;
 
 signals:
   void BlankChanged(bool Blank);
@@ -182,4 +189,6 @@ private:
   void FlagsFollowEdit(int Pos, int Removed, int Added);
   void ShowFlags();
   void UpdateCaretFlag(bool Force);
+  // Keeps the accessible description on the marks of the caret's line.
+  void DescribeCaretLine();
 };

@@ -1,5 +1,6 @@
 // The flagged spans of a TCodeEditor: wavy underlines for the lines in view, the caret's flag.
 #include "ui/widgets/code_editor.h"
+#include "ui/widgets/color_contrast.h"
 #include "ui/widgets/editor_gutter.h"
 
 #include <QTextBlock>
@@ -9,6 +10,7 @@ void TCodeEditor::SetFlags(std::vector<TTextFlag> Flags) {
   TextFlags.Set(std::move(Flags));
   ShowFlags();
   UpdateCaretFlag(true);
+  DescribeCaretLine();
 }
 
 bool TCodeEditor::GotoNextFlag(bool Forward) {
@@ -41,6 +43,10 @@ void TCodeEditor::FlagsFollowEdit(int Pos, int, int Added) {
 
 // Extra selections are only made for the lines in view: the editor looks through all of them
 // for every line it paints.
+QColor TCodeEditor::FlagColor() const {
+  return ReadableOn(TEditorGutter::cFlagColor, palette().color(QPalette::Base));
+}
+
 void TCodeEditor::ShowFlags() {
   if (TextFlags.Count() == 0 && ShownFlags.empty()) return;
   int First = -1, Last = -1;
@@ -55,7 +61,7 @@ void TCodeEditor::ShowFlags() {
   ShownFlags = std::move(Shown);
   QTextCharFormat Wave;
   Wave.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-  Wave.setUnderlineColor(TEditorGutter::cFlagColor);
+  Wave.setUnderlineColor(FlagColor());
   QList<QTextEdit::ExtraSelection> Marks;
   for (const TTextFlag &F : ShownFlags) {
     const QTextBlock B = document()->findBlockByNumber(F.Line);

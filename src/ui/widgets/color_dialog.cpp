@@ -20,7 +20,9 @@ static QSpinBox *ChannelBox(const char *Name) {
 static QWidget *Page(QWidget *Picker, QLayout *Below = nullptr) {
   auto *Page = new QWidget;
   auto *Layout = new QVBoxLayout(Page);
-  Layout->addWidget(new QLabel("Colors:"));
+  auto *Label = new QLabel("Co&lors:");
+  Label->setBuddy(Picker);
+  Layout->addWidget(Label);
   Layout->addWidget(Picker, 1, Qt::AlignCenter);
   if (Below) Layout->addLayout(Below);
   return Page;
@@ -47,8 +49,8 @@ TColorDialog::TColorDialog(QWidget *Parent)
   Channels->addRow("&Blue:", Blue);
 
   auto *Tabs = new QTabWidget;
-  Tabs->addTab(Page(Hexagon), "Standard");
-  Tabs->addTab(Page(Hsl, Channels), "Custom");
+  Tabs->addTab(Page(Hexagon), "&Standard");
+  Tabs->addTab(Page(Hsl, Channels), "C&ustom");
 
   auto *Buttons =
       new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Vertical);

@@ -1,5 +1,6 @@
 #include "color_hexagon.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -53,6 +54,8 @@ THexColorPicker::THexColorPicker(QWidget *Parent) : QWidget(Parent), Items(HexCe
                  cMargin + cRadius * (1.5 * cRings + 1));
   for (THexCell &Cell : Items)
     Cell.Center += Origin;
+  setFocusPolicy(Qt::StrongFocus);
+  setAccessibleName("Colour cells");
   setFixedSize(int(std::ceil(2 * Origin.x())),
                int(std::ceil(Items.back().Center.y() + cRadius + cMargin)));
 }
@@ -84,11 +87,42 @@ int THexColorPicker::CellAt(QPointF Pos) const {
 }
 
 void THexColorPicker::Pick(QPointF Pos) {
-  int Cell = CellAt(Pos);
+  PickCell(CellAt(Pos));
+}
+
+void THexColorPicker::PickCell(int Cell) {
   if (Cell < 0 || Cell == Picked) return;
   Picked = Cell;
+  setAccessibleDescription(Items[Cell].Color.name().mid(1).toUpper());
   update();
   emit ColorPicked(Items[Cell].Color);
+}
+
+// The nearest cell ahead, a step sideways counting double. Of two cells as near, Down takes the
+// right one and Up the left, so that Up undoes Down.
+void THexColorPicker::keyPressEvent(QKeyEvent *E) {
+  QPointF Dir;
+  switch (E->key()) {
+  case Qt::Key_Left: Dir = {-1, 0}; break;
+  case Qt::Key_Right: Dir = {1, 0}; break;
+  case Qt::Key_Up: Dir = {0, -1}; break;
+  case Qt::Key_Down: Dir = {0, 1}; break;
+  default: return QWidget::keyPressEvent(E);
+  }
+  const QPointF From = Picked >= 0 ? Items[Picked].Center : QPointF(width() / 2.0, 0);
+  int Best = -1;
+  qreal BestScore = 0;
+  for (size_t I = 0; I < Items.size(); ++I) {
+    const QPointF D = Items[I].Center - From;
+    const qreal Ahead = QPointF::dotProduct(D, Dir), Aside = D.x() * Dir.y() - D.y() * Dir.x();
+    if (Ahead < 1) continue;
+    const qreal Score = Ahead + 2 * std::abs(Aside) - Aside / 1000;
+    if (Best < 0 || Score < BestScore) {
+      Best = int(I);
+      BestScore = Score;
+    }
+  }
+  PickCell(Best);
 }
 
 void THexColorPicker::mousePressEvent(QMouseEvent *E) {

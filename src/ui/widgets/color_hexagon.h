@@ -32,6 +32,8 @@ protected:
   void paintEvent(QPaintEvent *) override;
   void mousePressEvent(QMouseEvent *E) override;
   void mouseMoveEvent(QMouseEvent *E) override;
+  // The arrow keys pick the neighbouring cell in their direction.
+  void keyPressEvent(QKeyEvent *E) override;
 
 private:
   std::vector<THexCell> Items;
@@ -39,4 +41,5 @@ private:
 
   int CellAt(QPointF Pos) const;
   void Pick(QPointF Pos);
+  void PickCell(int Cell);
 };

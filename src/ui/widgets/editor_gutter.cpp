@@ -64,8 +64,8 @@ static void DrawBookmark(QPainter &P, const QRectF &Line, int N) {
 }
 
 // A flagged line: a red bar at the right edge of the marks column.
-static void DrawFlagMark(QPainter &P, const QRectF &Line) {
-  P.fillRect(QRectF(19, Line.top() + 1, 5, Line.height() - 2), TEditorGutter::cFlagColor);
+static void DrawFlagMark(QPainter &P, const QRectF &Line, QColor Color) {
+  P.fillRect(QRectF(19, Line.top() + 1, 5, Line.height() - 2), Color);
 }
 
 void TEditorGutter::paintEvent(QPaintEvent *E) {
@@ -99,7 +99,7 @@ void TEditorGutter::paintEvent(QPaintEvent *E) {
     if (Editor.IsBreakpoint(Line)) DrawBreakpoint(P, Text);
     for (int N = 0; N < TCodeEditor::cBookmarks; ++N)
       if (Marks[N] == Line) DrawBookmark(P, Text, N);
-    if (Editor.LineFlagged(Line - 1)) DrawFlagMark(P, Text);
+    if (Editor.LineFlagged(Line - 1)) DrawFlagMark(P, Text, Editor.FlagColor());
   });
 }
 

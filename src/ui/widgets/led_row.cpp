@@ -32,7 +32,7 @@ public:
     const QRect R = Leds().LedRect(Index);
     return {Leds().mapToGlobal(R.topLeft()), R.size()};
   }
-  QAccessible::Role role() const override { return QAccessible::Indicator; }
+  QAccessible::Role role() const override { return QAccessible::Graphic; }
   QAccessible::State state() const override {
     QAccessible::State S;
     S.readOnly = true;

@@ -304,6 +304,8 @@ const std::vector<uint64_t> &TWatchMarks::Update(const TDbgHistory &H, const TWa
                     if (W.Fired(Before, After)) Marks.push_back(N);
                     return false;
                   });
-  Scanned = H.Newest();
+  // Records after the cursor may be recorded anew by the next step: only those up to it count
+  // as scanned.
+  Scanned = H.At();
   return Marks;
 }

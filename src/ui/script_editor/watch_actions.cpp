@@ -77,6 +77,12 @@ void TWatchActions::Clear() {
   Dialog->Refill();
 }
 
+void TWatchActions::Keep(const std::vector<TWatch> &Was, int LineCount) {
+  for (const TWatch &W : Was)
+    if (W.IsWatch() || W.Line <= LineCount) Debugger.Watches.Add(W);
+  Dialog->Refill();
+}
+
 // "Stop when this equals…" asks for the value, starting from the one shown now.
 void TWatchActions::CellAsked(const QString &Value, bool Equals) {
   const QString Watch = "watch:" + Value;

@@ -51,11 +51,28 @@ void TQtScriptPrompts::ShowError(QWidget *Parent, const QString &Message) {
   QMessageBox::critical(Parent, QCoreApplication::applicationName(), Message);
 }
 
+// Each button gets the first of its letters that no button before it took as its key.
+static QStringList WithMnemonics(const QStringList &Buttons) {
+  QStringList Marked;
+  QString Taken;
+  for (QString B : Buttons) {
+    for (qsizetype I = 0; I < B.size(); I++) {
+      const QChar Key = B[I].toLower();
+      if (!Key.isLetter() || Taken.contains(Key)) continue;
+      Taken += Key;
+      B.insert(I, '&');
+      break;
+    }
+    Marked << B;
+  }
+  return Marked;
+}
+
 int TQtScriptPrompts::Choose(QWidget *Parent, const QString &Caption, const QString &Text,
                              const QStringList &Buttons) {
   QMessageBox Box(QMessageBox::Warning, Caption, Text, QMessageBox::NoButton, Parent);
   QList<QAbstractButton *> Made;
-  for (const QString &B : Buttons)
+  for (const QString &B : WithMnemonics(Buttons))
     Made << Box.addButton(B, Made.size() + 1 == Buttons.size() ? QMessageBox::RejectRole
                                                                : QMessageBox::AcceptRole);
   if (!Made.isEmpty()) Box.setEscapeButton(Made.last());

@@ -49,6 +49,7 @@ public:
 private:
   void CellAsked(const QString &Value, bool Equals);
   void Update();
+  void FollowBreakpoints();
 
   TScriptDebugger &Debugger;
   TCodeEditor *Editor;

@@ -47,7 +47,7 @@ uint64_t Fnv1a(std::string_view Bytes) {
 }
 
 std::string IdentityText(const fsys::TInfo &I) {
-  return std::to_string(I.Device) + '-' + std::to_string(I.Node);
+  return std::to_string(I.Device) + '-' + std::to_string(I.Node) + '-' + std::to_string(I.Birth);
 }
 
 // "LENGTH-HASH" of the bytes a write is to leave.
@@ -104,7 +104,7 @@ bool CopyIsSpent(const std::string &Target, const TSaveCopy &Copy) {
 }
 
 // The start of a file's name that its temporary files and copies carry: what they add makes
-// them up to 93 bytes longer, and the name itself may take all the 255 a folder allows.
+// them up to 114 bytes longer, and the name itself may take all the 255 a folder allows.
 std::string ShortName(std::string_view Name) {
   constexpr size_t cKept = 128;
   if (Name.size() <= cKept) return std::string(Name);

@@ -473,3 +473,32 @@ TEST_F(FileIo, LongNamesKeepTheirTemporaryFileAndTheirCopy) {
     EXPECT_EQ(Names(), std::vector<std::string>{"state"});
   }
 }
+
+// A copy that outlived its file must not be taken for the old text of a new file that the
+// system gave the same inode number.
+TEST_F(FileIo, ACopyIsNotTheOldTextOfAFileMadeOnItsInodeLater) {
+  TStateHome Home(P("state"));
+  Put(P("a.sc"), "old text");
+  fs::create_hard_link(Dir / "a.sc", Dir / "b.sc");
+  const ino_t Was = Stat(P("a.sc")).st_ino;
+  {
+    TFileWriter W;
+    ASSERT_FALSE(W.Open(P("a.sc"), "new text"));
+    ASSERT_FALSE(W.Write("ne"));
+  }
+  ASSERT_EQ(CopyOf(P("a.sc")), "old text");
+  fs::remove(Dir / "a.sc");
+  fs::remove(Dir / "b.sc");
+  Put(P("c.sc"), "mine");
+  if (Stat(P("c.sc")).st_ino != Was)
+    GTEST_SKIP() << "this file system gave the new file a new inode";
+  EXPECT_EQ(CopyOf(P("c.sc")), "<none>");
+  // Nor is it kept in place of the new file's own old bytes.
+  fs::create_hard_link(Dir / "c.sc", Dir / "d.sc");
+  {
+    TFileWriter W;
+    ASSERT_FALSE(W.Open(P("c.sc"), "yours"));
+    ASSERT_FALSE(W.Write("yo"));
+  }
+  EXPECT_EQ(CopyOf(P("d.sc")), "mine");
+}

@@ -17,7 +17,8 @@ QStringList NameFilters(const QString &Filter) {
 
 static bool RunFileDialog(QWidget *Parent, TFileDialog &Dialog, QFileDialog::AcceptMode Mode) {
   bool Open = Mode == QFileDialog::AcceptOpen;
-  QFileDialog Box(Parent, Open ? "Open script" : "Save script as", Dialog.InitialDir);
+  QString Title = Dialog.Title.isEmpty() ? Open ? "Open script" : "Save script as" : Dialog.Title;
+  QFileDialog Box(Parent, Title, Dialog.InitialDir);
   Box.setAcceptMode(Mode);
   Box.setFileMode(Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   Box.setViewMode(QFileDialog::Detail);

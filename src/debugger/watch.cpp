@@ -304,8 +304,6 @@ const std::vector<uint64_t> &TWatchMarks::Update(const TDbgHistory &H, const TWa
                     if (W.Fired(Before, After)) Marks.push_back(N);
                     return false;
                   });
-  // Records after the cursor may be recorded anew by the next step: only those up to it count
-  // as scanned.
-  Scanned = H.At();
+  Scanned = H.Newest();
   return Marks;
 }

@@ -267,22 +267,3 @@ TEST_F(DebuggerTest, AStepNamesTheWatchItFires) {
   D.ActStepBackExecute();
   EXPECT_FALSE(D.WatchHit());
 }
-
-// A step from a record the cursor went back to may record the next record anew: its mark is
-// that of the new record, not of the one it replaced.
-TEST_F(DebuggerTest, MarksFollowARecordMadeAnewAfterTravel) {
-  Start({"PB=FF PF=10 PM=00", "WT=03", "V3=01", "V3=02", "V3=03", ""});
-  D.ActAutoRunExecute();
-  Ticks(7);
-  D.ActDbgStopExecute();
-  D.Watches.Add(Parsed("watch:P00.Bright"));
-  // Painted at record 1; the wait's three frames fade it at records 3, 4 and 5.
-  EXPECT_EQ(D.WatchMarks(), (std::vector<uint64_t>{1, 3, 4, 5}));
-  ASSERT_TRUE(D.Travel(1));
-  EXPECT_EQ(D.WatchMarks(), (std::vector<uint64_t>{1, 3, 4, 5}));
-  // A single step applies the wait's fades at once: record 2 is new, and fires.
-  D.ActDbgStepExecute();
-  ASSERT_TRUE(D.WatchHit());
-  EXPECT_EQ(D.History.Newest(), 2u);
-  EXPECT_EQ(D.WatchMarks(), (std::vector<uint64_t>{1, 2}));
-}

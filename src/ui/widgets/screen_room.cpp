@@ -1,10 +1,14 @@
 #include "ui/widgets/screen_room.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 namespace {
 
@@ -18,6 +22,37 @@ int DistanceTo(const QRect &R, QPoint P) {
 // The frame's extra size around the client area, as far as the window system has told it.
 QSize FrameExtra(const QWidget *W) {
   return W->frameGeometry().size() - W->size();
+}
+
+// A window that is made but not yet shown has no frame as far as Qt knows, and a move then puts
+// its client area where the frame was meant to stand: the title bar can end up above the top of
+// the screen. Once the window system shows the window, with its frame, the placing is done again.
+class TAgainWhenShown : public QObject {
+public:
+  TAgainWhenShown(QWindow *Handle, std::function<void()> Again)
+      : QObject(Handle), Again(std::move(Again)) {
+    Handle->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject *Watched, QEvent *E) override {
+    if (E->type() == QEvent::Expose && static_cast<QWindow *>(Watched)->isExposed()) {
+      Watched->removeEventFilter(this);
+      deleteLater();
+      Again();
+    }
+    return false;
+  }
+
+private:
+  std::function<void()> Again;
+};
+
+// The first placing asked for is the one done again.
+void AgainWhenShown(QWidget *Window, std::function<void()> Again) {
+  QWindow *Handle = Window->windowHandle();
+  if (Handle && !Handle->isExposed() && !Handle->findChild<TAgainWhenShown *>())
+    new TAgainWhenShown(Handle, std::move(Again));
 }
 
 } // namespace
@@ -38,6 +73,7 @@ QRect RoomFor(const QWidget *Window) {
 }
 
 void KeepOnScreen(QWidget *Window) {
+  AgainWhenShown(Window, [Window] { KeepOnScreen(Window); });
   const QRect Room = RoomFor(Window);
   if (Room.isEmpty()) return;
   const QSize Extra = FrameExtra(Window);
@@ -53,6 +89,9 @@ void KeepOnScreen(QWidget *Window) {
 }
 
 void PlaceBeside(QWidget *Window, const QWidget *Anchor, TSide First) {
+  AgainWhenShown(Window, [Window, Anchor = QPointer<const QWidget>(Anchor), First] {
+    if (Anchor) PlaceBeside(Window, Anchor, First);
+  });
   const QRect A = Anchor->frameGeometry();
   const QRect Room = RoomFor(Anchor);
   const QSize Extra = FrameExtra(Window);

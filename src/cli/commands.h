@@ -18,6 +18,8 @@ void AddTraceCommand(CLI::App &Root, TRunner &Chosen);
 void AddRunCommand(CLI::App &Root, TRunner &Chosen);
 void AddCheckCommand(CLI::App &Root, TRunner &Chosen);
 void AddRenderCommand(CLI::App &Root, TRunner &Chosen);
+void AddLspCommand(CLI::App &Root, TRunner &Chosen);
+void AddDapCommand(CLI::App &Root, TRunner &Chosen);
 
 // --seed S for RD and RP; an empty S is refused, as every empty number is.
 CLI::Option *AddSeedOption(CLI::App *Sub, uint32_t &Seed);

@@ -10,8 +10,9 @@
 
 // The command line as UTF-8, program name first.
 std::vector<std::string> Arguments(int Argc, char **Argv);
-// Standard output and standard error take bytes as they are: no line end is translated, and
-// a console shows them as the UTF-8 they are, whatever its code page was before the program.
+// The standard streams take bytes as they are: no line end is translated, a console shows
+// them as the UTF-8 they are, whatever its code page was before the program, and the editor
+// protocols read on standard input exactly the bytes their headers count.
 void BinaryStandardStreams();
 // True when standard output is a terminal rather than a file or a pipe.
 bool OutputIsTerminal();

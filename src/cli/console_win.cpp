@@ -81,6 +81,7 @@ std::vector<std::string> Arguments(int Argc, char **Argv) {
 // Pipes and files get the bytes as they are; a console reads the text in its output code
 // page (often the OEM one, 437 or 850), so it is switched to UTF-8 for the run.
 void BinaryStandardStreams() {
+  _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
   if (!IsConsole(GetStdHandle(STD_OUTPUT_HANDLE)) && !IsConsole(GetStdHandle(STD_ERROR_HANDLE)))

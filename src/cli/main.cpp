@@ -6,7 +6,9 @@
 
 int main(int argc, char **argv) try {
   BinaryStandardStreams();
-  CLI::App App("Trace, play, check and render light scripts without the editor.", "zscript");
+  CLI::App App("Trace, play, check and render light scripts without the editor, and serve them to\n"
+               "other editors.",
+               "zscript");
   App.footer(
       "Run 'zscript COMMAND --help' for the options of a command.\n"
       "Exit status: 0 when done, 2 for a bad option or value, an unreadable file or a failed\n"
@@ -19,6 +21,8 @@ int main(int argc, char **argv) try {
   AddRunCommand(App, Chosen);
   AddCheckCommand(App, Chosen);
   AddRenderCommand(App, Chosen);
+  AddLspCommand(App, Chosen);
+  AddDapCommand(App, Chosen);
   try {
     std::vector<std::string> Args = Arguments(argc, argv);
     std::vector<const char *> Argv;

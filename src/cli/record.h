@@ -2,10 +2,7 @@
 #pragma once
 
 #include "cli/host.h"
-
-#include <nlohmann/json.hpp>
-
-using TJson = nlohmann::ordered_json;
+#include "cli/jsonrpc.h"
 
 TJson FrameJson(const TFrame &Frame);
 

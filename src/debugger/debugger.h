@@ -8,6 +8,7 @@
 #include "debugger/watch.h"
 #include "engine/machine.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -79,6 +80,9 @@ public:
   bool Travel(uint64_t N);
   TDbgState SaveState() const;
   void LoadState(const TDbgState &S);
+  // A value set by hand while paused: a step of its own in the history, so that a step back
+  // undoes it. Change gets the machine.
+  void EditMachine(const std::function<void(TScriptMachine &)> &Change);
 
   // Watches and the rules of breakpoints. A run stops after the step or tick where a watch
   // fires; with a watch on, Run back goes at once to the latest earlier record where one

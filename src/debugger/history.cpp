@@ -129,6 +129,8 @@ void TDbgHistory::Forward() {
 }
 
 void TDbgHistory::DropAhead() {
+  if (Cursor == Last) return;
+  Generation++;
   Frames.resize(size_t(FramesUpTo(Cursor) - FrameBase));
   Records.resize(size_t(Cursor - Base));
   Data.resize(size_t(CursorOffset - DataBase));

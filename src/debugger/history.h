@@ -62,7 +62,8 @@ public:
   // Visits records From + 1 ... To, oldest first, until Visit returns true; gives as FindBack.
   uint64_t FindForward(uint64_t From, uint64_t To, const TStepVisit &Visit) const;
 
-  // Changes with every Clear: a new recording.
+  // Changes with every Clear, and with every drop of recorded steps: records and frames read
+  // before may be gone or different.
   uint64_t Recording() const { return Generation; }
 
   // Steps the cursor can go back over.

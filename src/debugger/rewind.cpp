@@ -146,6 +146,14 @@ void TScriptDebugger::Record(const TDbgState &Before) {
   History.Push(Before, After, StepTick, StepFrames);
 }
 
+void TScriptDebugger::EditMachine(const std::function<void(TScriptMachine &)> &Change) {
+  const TDbgState Before = SaveState();
+  Change(Mach);
+  StepTick = false;
+  StepFrames.clear();
+  Record(Before);
+}
+
 bool TScriptDebugger::BreakStops(bool Counting) {
   const int Line = Mach.CurStr;
   if (!Source.IsBreakpoint(Line)) return false;

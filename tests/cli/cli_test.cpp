@@ -483,7 +483,7 @@ TEST_F(CliTest, RenderStopsWhenTheRunEnds) {
   std::string Png = (Dir / "out.png").string();
   ASSERT_EQ(Zscript("render -o " + Png + " " + Script("PNT\nWT=02\n\n")).Code, 0);
   EXPECT_EQ(ReadPng(Png).Height, 24u);
-  EXPECT_EQ(Zscript("render -o " + Png + " " + Script("CLR\n\n")).Code, 1);
+  EXPECT_EQ(Zscript("render -o " + Png + " " + Script("CLR\n\n")).Code, 2);
 }
 
 TEST_F(CliTest, RenderWriteFailureIsOneLine) {
@@ -492,6 +492,60 @@ TEST_F(CliTest, RenderWriteFailureIsOneLine) {
   EXPECT_EQ(R.Code, 2);
   EXPECT_TRUE(R.Err.starts_with("zscript: cannot write '/dev/full': ")) << R.Err;
   EXPECT_EQ(std::count(R.Err.begin(), R.Err.end(), '\n'), 1) << R.Err;
+}
+
+// Bad input to an animation: one line, exit 2, and no file where the picture would go.
+TEST_F(CliTest, RenderAnimationRefusesBadInputAndWritesNothing) {
+  std::string S = Script("CLR PC=FF0000 PM=00 RPT PNT INF\n\n");
+  std::string Dark = Script("CLR\n\n", "dark.sc");
+  std::string Gif = (Dir / "x.gif").string(), Bmp = (Dir / "x.bmp").string();
+  std::string Missing = (Dir / "none" / "x.gif").string();
+  struct {
+    std::string Args, Err, Written;
+  } Cases[] = {
+      {"render --animate -o " + Bmp + " " + S,
+       "zscript: cannot tell the format of '" + Bmp + "': name it .gif or .png, or give --format\n",
+       Bmp},
+      {"render --animate --scale 20 -o " + Gif + " " + S,
+       "zscript: --scale 20 makes a picture of 16620 x 800 pixels; at most 16384 a side\n", Gif},
+      {"render --animate -o " + Gif + " " + Dark, "zscript: '" + Dark + "' shows no frame\n", Gif},
+      {"render --animate -o " + Missing + " " + S,
+       "zscript: cannot write '" + Missing + "': No such file or directory\n", Missing},
+      {"render --animate --format bmp -o " + Gif + " " + S, "", Gif},
+      {"render --style cells -o " + Gif + " " + S, "", Gif},
+      {"render --animate --speed 5 -o " + Gif + " " + S, "", Gif},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.Args);
+    TResult R = Zscript(C.Args);
+    EXPECT_EQ(R.Code, 2);
+    if (!C.Err.empty()) {
+      EXPECT_EQ(R.Err, C.Err);
+    }
+    EXPECT_EQ(std::count(R.Err.begin(), R.Err.end(), '\n'), 1) << R.Err;
+    EXPECT_FALSE(fs::exists(C.Written));
+  }
+  std::vector<std::string> Names;
+  for (const auto &E : fs::directory_iterator(Dir))
+    Names.push_back(E.path().filename().string());
+  std::sort(Names.begin(), Names.end());
+  EXPECT_EQ(Names, std::vector<std::string>({"dark.sc", "err", "out", "s.sc"}));
+}
+
+// The format follows the extension unless --format names one; --loop sets the plays.
+TEST_F(CliTest, RenderAnimationFormatAndLoop) {
+  std::string S = Script("CLR PC=FF0000 PM=00 PNT PM=01 PNT\n\n");
+  std::string Png = (Dir / "a.png").string(), Gif = (Dir / "a.gif").string();
+  ASSERT_EQ(Zscript("render --animate -o " + Png + " " + S).Code, 0);
+  EXPECT_EQ(Slurp(Png).substr(1, 3), "PNG");
+  EXPECT_NE(Slurp(Png).find("acTL"), std::string::npos);
+  ASSERT_EQ(Zscript("render --animate --format gif -o " + Png + " " + S).Code, 0);
+  EXPECT_EQ(Slurp(Png).substr(0, 6), "GIF89a");
+  ASSERT_EQ(Zscript("render --animate --loop 1 -o " + Gif + " " + S).Code, 0);
+  EXPECT_EQ(Slurp(Gif).find("NETSCAPE2.0"), std::string::npos) << "played once";
+  ASSERT_EQ(Zscript("render --animate --loop 3 -o " + Gif + " " + S).Code, 0);
+  EXPECT_NE(Slurp(Gif).find(std::string("NETSCAPE2.0\x03\x01\x02\x00", 15)), std::string::npos)
+      << "repeated twice after the first play";
 }
 
 TEST_F(CliTest, FailedWriteToStandardOutputIsOneLineAndExitTwo) {
@@ -574,12 +628,14 @@ TEST_F(CliTest, TraceMemoryStaysBoundedWithinAStep) {
 }
 
 TEST_F(CliTest, HelpExplainsEveryOption) {
-  for (auto [Args, Words] : {std::pair<std::string, std::vector<std::string>>{
-                                 "--help", {"trace", "run", "check", "render", "--version"}},
-                             {"trace --help",
-                              {"--auto", "--to-line", "--max-steps", "--seed", "--actions", "back",
-                               "break:N", "travel:N"}},
-                             {"run --help", {"--speed", "--fast", "--max-ticks", "--seed"}}}) {
+  for (auto [Args, Words] :
+       {std::pair<std::string, std::vector<std::string>>{
+            "--help", {"trace", "run", "check", "render", "lsp", "dap", "--version"}},
+        {"trace --help",
+         {"--auto", "--to-line", "--max-steps", "--seed", "--actions", "back", "break:N",
+          "travel:N"}},
+        {"run --help", {"--speed", "--fast", "--max-ticks", "--seed"}},
+        {"dap --help", {"stopOnEntry", "seed", "speed", "output"}}}) {
     TResult R = Zscript(Args);
     EXPECT_EQ(R.Code, 0);
     for (const std::string &W : Words)

@@ -215,6 +215,8 @@ TEST(RunSpeedInterval, PositionsToMilliseconds) {
 
 TEST_F(DebuggerTest, AutoRunOutsideDebugModeOnlySetsTheInterval) {
   D.RunSpeedChange(3);
+  // What the slider's move wished for is forgotten: the interval must come from Run.
+  Observer.Interval = 0;
   D.ActAutoRunExecute();
   EXPECT_EQ(Observer.Interval, 10);
   EXPECT_FALSE(Observer.TimerOn);

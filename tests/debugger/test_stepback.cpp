@@ -108,6 +108,25 @@ TEST_F(DebuggerTest, BackThenForwardDrawsTheSameNumbers) {
   }
 }
 
+// A value set by hand is undone by the next step back on its own, and drops the recorded future.
+TEST_F(DebuggerTest, AnEditIsAStepOfItsOwn) {
+  Start({"V0=RD PC=RDRDRD", "V1=RD", "RST", "X"});
+  D.ActDbgStepExecute();
+  D.ActDbgStepExecute();
+  D.ActStepBackExecute();
+  const TDbgState Paused = D.SaveState();
+  D.EditMachine([](TScriptMachine &Mach) { Mach.CurV[5] = 42; });
+  const TDbgState Edited = D.SaveState();
+  EXPECT_NE(Edited, Paused);
+  EXPECT_FALSE(D.History.Ahead());
+  D.ActDbgStepExecute();
+  EXPECT_EQ(M.CurV[5], 42);
+  D.ActStepBackExecute();
+  EXPECT_EQ(D.SaveState(), Edited);
+  D.ActStepBackExecute();
+  EXPECT_EQ(D.SaveState(), Paused);
+}
+
 TEST_F(DebuggerTest, TheFetchThatEndsDebugModeLeavesNoHistory) {
   Start({"V0=01", "V1=01", "X"});
   D.ActDbgStepExecute();

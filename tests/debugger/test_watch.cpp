@@ -233,6 +233,29 @@ TEST_F(DebuggerTest, TheMarksAreTheRecordsWhereAWatchFired) {
   EXPECT_TRUE(D.WatchMarks().empty());
 }
 
+// Steps from an earlier record replace the recording from there; the marks are those of the
+// new records, also when the steps have gone past the records marked before.
+TEST(WatchMarks, FollowTheRecordsThatReplacedTheDroppedOnes) {
+  auto Marks = [](bool MarkedBefore) {
+    TPlainSource Source({"RPT", "V2=01 PNT", "V2=02", "INF", ""});
+    TScriptDebugger D(Source);
+    D.DebugMode(true);
+    D.Watches.Add(Parsed("watch:V2"));
+    D.ActAutoRunExecute();
+    for (int I = 0; I < 12; I++)
+      D.RunTimerTimer();
+    D.ActDbgStopExecute();
+    if (MarkedBefore) D.WatchMarks();
+    // A single step shows the pending frame where the run ticked: the records ahead go.
+    EXPECT_TRUE(D.Travel(2));
+    for (int I = 0; I < 14; I++)
+      D.ActDbgStepExecute();
+    EXPECT_EQ(D.History.Newest(), 16u);
+    return D.WatchMarks();
+  };
+  EXPECT_EQ(Marks(true), Marks(false));
+}
+
 TEST_F(DebuggerTest, AStepNamesTheWatchItFires) {
   Start({"V1=01", "V2=01", ""});
   D.Watches.Add(Parsed("watch:V2"));

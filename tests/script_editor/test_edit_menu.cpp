@@ -51,8 +51,9 @@ TEST_F(EditMenuTest, MenusComeInOrderAndKeepTheFileItems) {
       Out << (A->isSeparator() ? "-" : A->text() + " " + A->shortcut().toString());
     return Out;
   };
-  EXPECT_EQ(Items(Menu("File")), QStringList({"&New Ctrl+N", "&Open Ctrl+O", "&Save Ctrl+S",
-                                              "Save &As... ", "Recent &files ", "-", "E&xit "}));
+  EXPECT_EQ(Items(Menu("File")),
+            QStringList({"&New Ctrl+N", "&Open Ctrl+O", "&Save Ctrl+S", "Save &As... ",
+                         "&Export animation\u2026 ", "Recent &files ", "-", "E&xit "}));
   EXPECT_EQ(Items(Menu("Edit")),
             QStringList({"&Undo Ctrl+Z", "&Redo Ctrl+Y", "-", "Cu&t Ctrl+X", "&Copy Ctrl+C",
                          "&Paste Ctrl+V", "Select &All Ctrl+A"}));

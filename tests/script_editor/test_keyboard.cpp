@@ -3,6 +3,7 @@
 #include "script_fixture.h"
 #include "ui/script_editor/help_window.h"
 #include "ui/script_editor/problems_list.h"
+#include "ui/script_editor/script_prompts.h"
 #include "ui/widgets/color_dialog.h"
 #include "ui/widgets/color_hexagon.h"
 
@@ -11,10 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QWheelEvent>
 #include <map>
 #include <set>
@@ -263,5 +266,25 @@ TEST_F(KeyboardTest, TheHelpGoesBackAndForwardAlongItsLinks) {
 }
 
 } // namespace
+
+// The questions of a few choices answer to Alt and a letter of each button, as dialogs do.
+TEST(ChoiceKeys, EachButtonOfAQuestionHasItsOwnKey) {
+  TQtScriptPrompts Prompts;
+  std::map<QString, QKeySequence> Keys;
+  // The box runs its own event loop: read its buttons once it is up, then answer.
+  QTimer Poll;
+  QObject::connect(&Poll, &QTimer::timeout, [&] {
+    auto *Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!Box) return;
+    Poll.stop();
+    for (QAbstractButton *B : Box->buttons())
+      Keys[QString(B->text()).remove('&')] = B->shortcut();
+    Box->buttons().front()->click();
+  });
+  Poll.start(10);
+  Prompts.Choose(nullptr, "Warning", "Changed.", {"Reload", "Keep mine"});
+  EXPECT_EQ(Keys["Reload"], QKeySequence("Alt+R"));
+  EXPECT_EQ(Keys["Keep mine"], QKeySequence("Alt+K"));
+}
 
 ZS_GUI_TEST_MAIN

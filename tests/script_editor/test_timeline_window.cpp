@@ -136,6 +136,48 @@ TEST_F(TimelineWindowTest, TravelToAStepLooksLikeSteppingBackToIt) {
   EXPECT_EQ(Editor().CaretRow(), Caret);
 }
 
+// Steps redone as a run replace the recording from where they were undone: the strip shows
+// the new frames there, also when the run has gone past the old end before the window looks.
+TEST_F(TimelineWindowTest, TheStripShowsTheFramesThatReplacedTheDroppedOnes) {
+  // The paint after each frame wait makes a step's frame differ from a tick's.
+  Open({"CLR PF=30", "RPT PB=FF PC=RDRDRD PM=V0 PNT PM=1F V0+01 LV0<1F", "V0=00 INF", ""});
+  ShowTimeline();
+  D().ActDbgStartStopExecute();
+  for (int I = 0; I < 20; I++) {
+    Update();
+    W->Action("Step")->trigger();
+  }
+  for (int I = 0; I < 8; I++) {
+    Update();
+    W->Action("Step back")->trigger();
+  }
+  Settle();
+  const uint64_t Old = D().History.FrameCount();
+  Update();
+  W->Action("Run script")->trigger();
+  // Ticks on the spot, more frames than were dropped, before the window looks again.
+  while (D().History.FrameCount() <= Old + 4)
+    D().RunTimerTimer();
+  Update();
+  W->Action("Pause")->trigger();
+  Settle();
+  TTimelineView *View = Window().View;
+  const QImage Strip = View->grab().toImage();
+  const int H = View->LedHeight(), Z = View->Zoom();
+  for (uint64_t F = std::max(View->FirstShown(), D().History.FirstFrame());
+       F < D().History.FrameCount(); F++) {
+    const TFrame Frame = D().History.FrameAt(F);
+    // The left edge of its column: the marker after the newest frame covers the right half.
+    const int X = int(F - View->FirstShown()) * Z;
+    if (X >= Strip.width()) break;
+    for (int L = 0; L < cTotalPix; L++) {
+      const TColor C = Frame[size_t(L)];
+      ASSERT_EQ(Strip.pixelColor(X, L * H + H / 2), QColor(C & 0xFF, (C >> 8) & 0xFF, C >> 16))
+          << "frame " << F << " LED " << L;
+    }
+  }
+}
+
 } // namespace
 
 ZS_GUI_TEST_MAIN

@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "gui_main.h"
+#include "picture/led_disc.h"
 #include "ui/widgets/led.h"
 
 namespace {
@@ -41,6 +42,19 @@ TEST(Led, PaintsAnOutlinedDiscOverTheParentBackground) {
   EXPECT_EQ(QColor(Image.pixel(24, 24)), QColor(Qt::black));
   EXPECT_EQ(QColor(Image.pixel(0, 12)), QColor(0x00, 0x40, 0x00));
   EXPECT_EQ(QColor(Image.pixel(12, 24)), QColor(0x00, 0x40, 0x00));
+}
+
+// The pictures of a run draw their LEDs by the same rule, pixel for pixel.
+TEST(Led, DrawsTheDiscOfThePicturesOfARun) {
+  TLed Led;
+  Led.SetOffColor(QColor(0xF0, 0x90, 0x20));
+  const QImage Image = Render(Led);
+  const std::vector<TDiscPart> Disc = LedDisc(cLedSize, 1);
+  const QColor Expected[] = {QColor(Qt::black), QColor(0x00, 0x40, 0x00), QColor(0xF0, 0x90, 0x20)};
+  for (int Y = 0; Y < cLedSize; Y++)
+    for (int X = 0; X < cLedSize; X++)
+      ASSERT_EQ(QColor(Image.pixel(X, Y)), Expected[int(Disc[size_t(Y * cLedSize + X)])])
+          << X << "," << Y;
 }
 
 TEST(Led, RedrawsLaterAndOnlyOnARealChange) {

@@ -2,6 +2,7 @@
 
 #include "engine/grammar.h"
 #include "ui/dbgview/dbg_form.h"
+#include "ui/script_editor/animation_export.h"
 #include "ui/script_editor/back_break_actions.h"
 #include "ui/script_editor/debug_session.h"
 #include "ui/script_editor/edit_commands.h"
@@ -312,9 +313,12 @@ void TScript::CreateParts() {
   HelpMenu = new THelpMenu(ActionList, menuBar(), this);
   // Above the separator that sets Exit apart.
   const QList<QAction *> Items = MenuFile->actions();
-  RecentFiles =
-      new TRecentFiles(MenuFile, Items.value(Items.indexOf(static_cast<QAction *>(ActExit)) - 1),
-                       {this, ScriptEditor->viewport()}, Prompts, this, Settings);
+  QAction *ExitSeparator = Items.value(Items.indexOf(static_cast<QAction *>(ActExit)) - 1);
+  AnimationExport = new TAnimationExport(
+      ActionList, MenuFile, ExitSeparator, ScriptEditor, [this] { return RunSpeed->value(); },
+      [this] { return ScriptFileName; }, Prompts, this);
+  RecentFiles = new TRecentFiles(MenuFile, ExitSeparator, {this, ScriptEditor->viewport()}, Prompts,
+                                 this, Settings);
   connect(RecentFiles, &TRecentFiles::FileChosen, this, &TScript::OpenFile);
 }
 

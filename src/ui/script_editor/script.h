@@ -18,6 +18,7 @@ class QSlider;
 class QToolBar;
 class TAction;
 class TActionList;
+class TAnimationExport;
 class TBackBreakActions;
 class TCodeEditor;
 class TColorDialog;
@@ -162,6 +163,7 @@ private:
   TRecentFiles *RecentFiles;
   TLiveOutputControl *LiveOutput;
   TTimeline *Timeline;
+  TAnimationExport *AnimationExport;
   TWatchActions *WatchActions;
 
   TSettingsFile Settings;

@@ -27,6 +27,11 @@ std::optional<TWriteFailure> WriteScriptFile(const QString &Path, const TScriptL
   return std::nullopt;
 }
 
+std::optional<QString> WriteWholeFile(const QString &Path, std::string_view Bytes) {
+  if (auto Error = WriteFileBytes(ScriptPathBytes(Path), Bytes)) return Message(*Error, Path);
+  return std::nullopt;
+}
+
 QString NoCopyQuestion(const QString &Path) {
   return "No copy of the old text of \"" + Path +
          "\" can be kept while it is saved: its folder and the state folder cannot take "

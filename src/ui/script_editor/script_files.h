@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The bytes of the file name Path stands for: a name that is not valid UTF-8 comes from
 // BytesToText and goes back to the bytes it was made from.
@@ -27,6 +28,9 @@ QString NoCopyQuestion(const QString &Path);
 
 // How the file at Path is now, to tell another program's changes.
 TFileStamp ScriptFileStamp(const QString &Path);
+
+// Any other file the editor makes (an exported picture), written as safely as a script.
+std::optional<QString> WriteWholeFile(const QString &Path, std::string_view Bytes);
 
 // The copy of the text from before a save of Path that was cut off, when one remains.
 std::optional<QString> InterruptedSaveCopy(const QString &Path);

@@ -17,7 +17,8 @@ QStringList NameFilters(const QString &Filter) {
 
 static bool RunFileDialog(QWidget *Parent, TFileDialog &Dialog, QFileDialog::AcceptMode Mode) {
   bool Open = Mode == QFileDialog::AcceptOpen;
-  QFileDialog Box(Parent, Open ? "Open script" : "Save script as", Dialog.InitialDir);
+  QString Title = Dialog.Title.isEmpty() ? Open ? "Open script" : "Save script as" : Dialog.Title;
+  QFileDialog Box(Parent, Title, Dialog.InitialDir);
   Box.setAcceptMode(Mode);
   Box.setFileMode(Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   Box.setViewMode(QFileDialog::Detail);
@@ -51,11 +52,28 @@ void TQtScriptPrompts::ShowError(QWidget *Parent, const QString &Message) {
   QMessageBox::critical(Parent, QCoreApplication::applicationName(), Message);
 }
 
+// Each button gets the first of its letters that no button before it took as its key.
+static QStringList WithMnemonics(const QStringList &Buttons) {
+  QStringList Marked;
+  QString Taken;
+  for (QString B : Buttons) {
+    for (qsizetype I = 0; I < B.size(); I++) {
+      const QChar Key = B[I].toLower();
+      if (!Key.isLetter() || Taken.contains(Key)) continue;
+      Taken += Key;
+      B.insert(I, '&');
+      break;
+    }
+    Marked << B;
+  }
+  return Marked;
+}
+
 int TQtScriptPrompts::Choose(QWidget *Parent, const QString &Caption, const QString &Text,
                              const QStringList &Buttons) {
   QMessageBox Box(QMessageBox::Warning, Caption, Text, QMessageBox::NoButton, Parent);
   QList<QAbstractButton *> Made;
-  for (const QString &B : Buttons)
+  for (const QString &B : WithMnemonics(Buttons))
     Made << Box.addButton(B, Made.size() + 1 == Buttons.size() ? QMessageBox::RejectRole
                                                                : QMessageBox::AcceptRole);
   if (!Made.isEmpty()) Box.setEscapeButton(Made.last());

@@ -12,6 +12,7 @@ struct TFileDialog {
   QString Filter; // "Name|pattern|Name|pattern"
   QString InitialDir;
   QString FileName;
+  QString Title; // empty: the script's own "Open script" or "Save script as"
 };
 
 enum class TSaveAnswer { Yes, No, Cancel };

@@ -1,28 +1,14 @@
-#include "cli/png.h"
+#include "picture/png.h"
 
 #include <new>
-#include <string_view>
 #include <vector>
 #include <zlib.h>
+
+const std::string_view cPngSignature("\x89PNG\r\n\x1a\n", 8);
 
 namespace {
 
 constexpr size_t cChunkBytes = size_t(1) << 20;
-
-void PutBig(std::string &Out, uint32_t V) {
-  for (int Shift = 24; Shift >= 0; Shift -= 8)
-    Out += char(uint8_t(V >> Shift));
-}
-
-// Length, type, data and the CRC of type and data.
-void PutChunk(std::string &Out, const char *Type, std::string_view Data) {
-  PutBig(Out, uint32_t(Data.size()));
-  size_t At = Out.size();
-  Out.append(Type, 4);
-  Out += Data;
-  PutBig(Out, uint32_t(crc32(0, reinterpret_cast<const Bytef *>(Out.data() + At),
-                             uInt(Out.size() - At))));
-}
 
 // Feeds In to the deflate stream, appending what comes out to Out; false on a zlib failure.
 bool Deflate(z_stream &Z, const uint8_t *In, size_t Size, int Flush, std::string &Out) {
@@ -41,17 +27,34 @@ bool Deflate(z_stream &Z, const uint8_t *In, size_t Size, int Flush, std::string
 
 } // namespace
 
-std::string EncodePng(uint32_t Width, uint32_t Height,
-                      const std::function<void(uint32_t Y, uint8_t *Pixels)> &Row) try {
+void PutBig(std::string &Out, uint32_t V) {
+  for (int Shift = 24; Shift >= 0; Shift -= 8)
+    Out += char(uint8_t(V >> Shift));
+}
+
+void PutChunk(std::string &Out, const char *Type, std::string_view Data) {
+  PutBig(Out, uint32_t(Data.size()));
+  size_t At = Out.size();
+  Out.append(Type, 4);
+  Out += Data;
+  PutBig(Out, uint32_t(crc32(0, reinterpret_cast<const Bytef *>(Out.data() + At),
+                             uInt(Out.size() - At))));
+}
+
+std::string PngHeader(uint32_t Width, uint32_t Height) {
   std::string Header;
   PutBig(Header, Width);
   PutBig(Header, Height);
   Header += std::string("\x08\x02\x00\x00\x00", 5); // 8-bit RGB, deflate, no interlace
+  return Header;
+}
+
+std::string DeflateRows(uint32_t Width, uint32_t Height, const TRowFill &Row, int Level) try {
   // One row in memory at a time: the whole picture only ever exists compressed.
   std::vector<uint8_t> Line(1 + size_t(Width) * 3); // filter type 0, then the pixels
   std::string Data;
   z_stream Z = {};
-  if (deflateInit(&Z, Z_DEFAULT_COMPRESSION) != Z_OK) return {};
+  if (deflateInit(&Z, Level) != Z_OK) return {};
   bool Ok = true;
   for (uint32_t Y = 0; Ok && Y < Height; Y++) {
     Row(Y, Line.data() + 1);
@@ -60,11 +63,22 @@ std::string EncodePng(uint32_t Width, uint32_t Height,
   Ok = Ok && Deflate(Z, nullptr, 0, Z_FINISH, Data);
   deflateEnd(&Z);
   if (!Ok) return {};
-  std::string Out = "\x89PNG\r\n\x1a\n";
-  PutChunk(Out, "IHDR", Header);
-  // Chunks stay far below PNG's 2^31 bytes, as readers expect.
+  return Data;
+} catch (const std::bad_alloc &) {
+  return {};
+}
+
+void PutDataChunks(std::string &Out, const char *Type, std::string_view Data) {
   for (size_t At = 0; At < Data.size(); At += cChunkBytes)
-    PutChunk(Out, "IDAT", std::string_view(Data).substr(At, cChunkBytes));
+    PutChunk(Out, Type, Data.substr(At, cChunkBytes));
+}
+
+std::string EncodePng(uint32_t Width, uint32_t Height, const TRowFill &Row) try {
+  std::string Data = DeflateRows(Width, Height, Row, Z_DEFAULT_COMPRESSION);
+  if (Data.empty()) return {};
+  std::string Out(cPngSignature);
+  PutChunk(Out, "IHDR", PngHeader(Width, Height));
+  PutDataChunks(Out, "IDAT", Data);
   PutChunk(Out, "IEND", "");
   return Out;
 } catch (const std::bad_alloc &) {

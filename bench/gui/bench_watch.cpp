@@ -3,7 +3,8 @@
 // the CPU the run costs. It counts the real ticks of the program's run timer. Rounds take
 // the scripts and the speeds in turns, the order swapped each round, so a busy machine slows
 // every case alike; the verdict is on the medians. Run it on a real display (under Xvfb, say):
-// the offscreen platform has no window system to wait for.
+// the offscreen platform has no window system to wait for. Under X the server's CPU is shown
+// beside the program's when the server runs on this machine (found by its display).
 #include "../bench_help.h"
 #include "ui/dbgview/dbg_form.h"
 #include "ui/script_editor/debug_session.h"
@@ -24,11 +25,15 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <dirent.h>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <time.h>
 #include <tuple>
 #include <type_traits>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -108,8 +113,48 @@ double CpuSeconds() {
   return double(T.tv_sec) + double(T.tv_nsec) / 1e9;
 }
 
+// The X server of the display this program shows on: the process whose command line holds
+// the display's name (":28" for DISPLAY=:28). 0 when there is none on this machine.
+int XServerPid() {
+  QString Display = qEnvironmentVariable("DISPLAY");
+  if (QGuiApplication::platformName() != "xcb" || !Display.startsWith(':')) return 0;
+  Display = Display.section('.', 0, 0);
+  DIR *Proc = opendir("/proc");
+  if (!Proc) return 0;
+  int Found = 0;
+  while (dirent *E = readdir(Proc)) {
+    const int Pid = atoi(E->d_name);
+    if (Pid <= 0) continue;
+    std::ifstream In("/proc/" + std::to_string(Pid) + "/cmdline");
+    std::vector<std::string> Args;
+    for (std::string A; std::getline(In, A, '\0');)
+      Args.push_back(A);
+    if (Args.empty()) continue;
+    const std::string Name = Args[0].substr(Args[0].rfind('/') + 1);
+    if (Name != "Xvfb" && Name != "Xorg" && Name != "X" && Name != "Xwayland") continue;
+    if (std::find(Args.begin() + 1, Args.end(), Display.toStdString()) != Args.end()) Found = Pid;
+  }
+  closedir(Proc);
+  return Found;
+}
+
+// CPU seconds process Pid has used, from its utime and stime.
+double ProcessCpuSeconds(int Pid) {
+  std::ifstream In("/proc/" + std::to_string(Pid) + "/stat");
+  std::string Stat((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  std::istringstream Fields(Stat.substr(Stat.rfind(')') + 2));
+  std::string Skip;
+  for (int I = 3; I < 14; I++)
+    Fields >> Skip;
+  double User = 0, System = 0;
+  Fields >> User >> System;
+  return (User + System) / double(sysconf(_SC_CLK_TCK));
+}
+
+int XPid = 0;
+
 struct TRate {
-  double PerSecond = 0, Cpu = 0; // ticks a second; CPU seconds a second
+  double PerSecond = 0, Cpu = 0, XCpu = 0; // ticks a second; CPU seconds a second
 };
 
 // One turn: debug mode afresh on Lines at Position of the speed slider, auto-run for Ms.
@@ -123,15 +168,15 @@ TRate RunRate(TScript &W, const std::vector<std::string> &Lines, int Position, i
   using TTimer = std::remove_pointer_t<decltype(W.Session().RunTimer)>;
   auto Counter = QObject::connect(W.Session().RunTimer, &TTimer::timeout, [&] { Ticks++; });
   QElapsedTimer Clock;
-  const double Cpu = CpuSeconds();
+  const double Cpu = CpuSeconds(), XCpu = XPid ? ProcessCpuSeconds(XPid) : 0;
   Clock.start();
   W.Session().Debugger().ActAutoRunExecute();
   RunFor(Ms);
   const qint64 Ns = Clock.nsecsElapsed();
-  const double Used = CpuSeconds() - Cpu;
+  const double Used = CpuSeconds() - Cpu, XUsed = XPid ? ProcessCpuSeconds(XPid) - XCpu : 0;
   W.Session().Debugger().ActDbgStopExecute();
   QObject::disconnect(Counter);
-  return {PerSecond(Ticks, Ns), Used * 1e9 / double(Ns)};
+  return {PerSecond(Ticks, Ns), Used * 1e9 / double(Ns), XUsed * 1e9 / double(Ns)};
 }
 
 double Median(std::vector<double> V) {
@@ -146,7 +191,9 @@ const char cHelp[] =
     "shown, against the limit of the speed (1000/s at 1 ms, 100/s at 10 ms), with the CPU it\n"
     "costs, on a script file (examples/comet.sc) and on a long loop without jumps. It counts\n"
     "the real ticks of the program's run timer; the cases take turns for several rounds.\n"
-    "Goal: median ticks/s >= 0.99 x 1000 at 1 ms on both scripts.\n"
+    "Under X it shows the CPU of the X server of its display beside its own.\n"
+    "Goal: median ticks/s >= 0.99 x 1000 at 1 ms on both scripts, and where the X server is\n"
+    "found, the program and the server together at most 25 % of one core.\n"
     "Run it on a display (under Xvfb, say); --help lists the options:\n"
     "  --mode NAME    plain, no-history, no-colours, timeline or output (what runs beside)\n"
     "  --script FILE  script to time beside the long loop (default examples/comet.sc)\n"
@@ -201,17 +248,19 @@ int main(int argc, char *argv[]) {
     std::fprintf(stderr, "bench_watch: the main window was never shown\n");
     return 2;
   }
-  std::printf("mode %s, %d rounds of %d ms a case, platform %s\n\n", Mode->Name, Rounds, Ms,
-              qPrintable(QGuiApplication::platformName()));
+  XPid = XServerPid();
+  std::printf("mode %s, %d rounds of %d ms a case, platform %s, X server %s\n\n", Mode->Name,
+              Rounds, Ms, qPrintable(QGuiApplication::platformName()),
+              XPid ? qPrintable(QString("pid %1").arg(XPid)) : "not found");
   const std::string Name = QFileInfo(Script).fileName().toStdString();
   const std::vector<std::pair<std::string, std::vector<std::string>>> Scripts = {
       {Name, ScriptLines}, {"long loop", LongLoop()}};
   const std::pair<int, int> Speeds[] = {{4, 1000}, {3, 100}}; // slider position, limit
   // Keyed by limit, script and, in a switching mode, whether the part was on.
-  std::map<std::tuple<int, size_t, int>, std::vector<double>> Ratios, Cpus;
+  std::map<std::tuple<int, size_t, int>, std::vector<double>> Ratios, Cpus, XCpus;
   std::vector<int> Switches{-1};
   if (Mode->Switch) Switches = {0, 1};
-  std::printf("round  speed  script        ticks/s  / limit    CPU\n");
+  std::printf("round  speed  script        ticks/s  / limit    CPU  X CPU\n");
   for (int R = 1; R <= Rounds; R++)
     for (int K = 0; K < 4; K++)
       for (int On : Switches) {
@@ -222,8 +271,10 @@ int main(int argc, char *argv[]) {
         const TRate Rate = RunRate(W, Lines, Position, Ms);
         Ratios[{Limit, size_t(Case % 2), On}].push_back(Rate.PerSecond / Limit);
         Cpus[{Limit, size_t(Case % 2), On}].push_back(Rate.Cpu);
-        std::printf("%5d %4d ms  %-12s %8.1f %8.4f %5.0f %%%s\n", R, 1000 / Limit, Label.c_str(),
-                    Rate.PerSecond, Rate.PerSecond / Limit, Rate.Cpu * 100,
+        XCpus[{Limit, size_t(Case % 2), On}].push_back(Rate.XCpu);
+        std::printf("%5d %4d ms  %-12s %8.1f %8.4f %5.0f %% %5.0f %%%s\n", R, 1000 / Limit,
+                    Label.c_str(), Rate.PerSecond, Rate.PerSecond / Limit, Rate.Cpu * 100,
+                    Rate.XCpu * 100,
                     On < 0 ? ""
                     : On   ? "  on"
                            : "  off");
@@ -234,14 +285,20 @@ int main(int argc, char *argv[]) {
   for (const auto &[Key, V] : Ratios) {
     const auto [Limit, Script, On] = Key;
     const auto [Min, Max] = std::minmax_element(V.begin(), V.end());
-    std::printf("%4d ms  %-12s%s %8.1f ticks/s = %.4f x limit (min %.4f, max %.4f), CPU %.0f %%\n",
+    std::vector<double> Together;
+    for (size_t I = 0; I < V.size(); I++)
+      Together.push_back(Cpus[Key][I] + XCpus[Key][I]);
+    std::printf("%4d ms  %-12s%s %8.1f ticks/s = %.4f x limit (min %.4f, max %.4f), CPU %.0f %% + "
+                "X %.0f %% = %.0f %%\n",
                 1000 / Limit, Scripts[Script].first.c_str(),
                 On < 0 ? ""
                 : On   ? " on "
                        : " off",
-                Median(V) * Limit, Median(V), *Min, *Max, Median(Cpus[Key]) * 100);
-    if (Limit == 1000) Met = Met && Median(V) >= 0.99;
+                Median(V) * Limit, Median(V), *Min, *Max, Median(Cpus[Key]) * 100,
+                Median(XCpus[Key]) * 100, Median(Together) * 100);
+    if (Limit == 1000) Met = Met && Median(V) >= 0.99 && (!XPid || Median(Together) <= 0.25);
   }
-  std::printf("goal: median >= 0.99 x 1000 at 1 ms on both: %s\n", Met ? "met" : "NOT met");
+  std::printf("goal: median >= 0.99 x 1000 at 1 ms on both%s: %s\n",
+              XPid ? ", with the X server at most 25 % together" : "", Met ? "met" : "NOT met");
   return Met ? 0 : 1;
 }

@@ -143,7 +143,9 @@ def inside_session():
             print("SKIPPED: the watch grids and LEDs expose no table and no LEDs yet; "
                   "the window and the timeline read as they should")
             return SKIP if not failures else report(failures)
-        cells = [n.name for t in tables for _, n in walk(t) if n.getRoleName() == "table cell"]
+        # The variables' names are the second grid's column headers.
+        cells = [n.name for t in tables for _, n in walk(t)
+                 if n.getRoleName() in ("table cell", "table column header")]
         for want in ("FF", "FF6000", "V0"):
             if not any(want in c for c in cells):
                 failures.append("no grid cell reads %s" % want)

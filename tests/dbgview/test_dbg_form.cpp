@@ -1,14 +1,16 @@
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTest>
 #include <QWindow>
 
 #include "gui_main.h"
 #include "ui/dbgview/dbg_form.h"
-#include "ui/widgets/led.h"
+#include "ui/widgets/led_row.h"
 #include "ui/widgets/string_grid.h"
 
 namespace {
@@ -23,7 +25,7 @@ struct WatchForm : ::testing::Test {
   TScriptMachine Machine{Host};
   TDbgForm Form{Machine};
 
-  TLed *Led(int I) { return qobject_cast<TLed *>(Form.LedPanel->children().at(I)); }
+  QColor Led(int I) const { return Form.LedPanel->Color(I); }
   static QImage Render(QWidget &W) {
     QImage Image(W.size(), QImage::Format_RGB32);
     W.render(&Image);
@@ -49,7 +51,7 @@ TEST_F(WatchForm, WaitDbgScalesEachColourByItsBrightness) {
     Machine.Pixel[I] = {Cases[I].Bright, 0, Cases[I].Color};
   Form.WaitDbg(LedFrame(Machine));
   for (int I = 0; I < 4; I++)
-    EXPECT_EQ(Led(I)->OffColor(), Rgb(Cases[I].Shown)) << I;
+    EXPECT_EQ(Led(I), Rgb(Cases[I].Shown)) << I;
 }
 
 TEST_F(WatchForm, LedIShowsPixelIWhateverTheReverseFlag) {
@@ -58,20 +60,20 @@ TEST_F(WatchForm, LedIShowsPixelIWhateverTheReverseFlag) {
     Machine.Pixel[I] = {256, 0, I};
   Form.WaitDbg(LedFrame(Machine));
   for (int I = 0; I < cTotalPix; I++)
-    EXPECT_EQ(Led(I)->OffColor(), QColor(I, 0, 0)) << I;
+    EXPECT_EQ(Led(I), QColor(I, 0, 0)) << I;
 }
 
 TEST_F(WatchForm, LedRowStartsBlackAndOnlyWaitDbgChangesIt) {
   Machine.Pixel[5] = {255, 0, 0x00FF00};
   Form.UpdateDbg();
   for (int I = 0; I < cTotalPix; I++)
-    EXPECT_EQ(Led(I)->OffColor(), QColor(Qt::black)) << I;
+    EXPECT_EQ(Led(I), QColor(Qt::black)) << I;
 }
 
 TEST_F(WatchForm, DarkPixelShowsBlackLedWhileTheGridShowsItsColour) {
   Machine.Pixel[3] = {0, 0, 0x00FF00};
   Form.WaitDbg(LedFrame(Machine));
-  EXPECT_EQ(Led(3)->OffColor(), QColor(Qt::black));
+  EXPECT_EQ(Led(3), QColor(Qt::black));
 
   const QImage Image = Render(*Form.Pix);
   const QPoint Centre = Form.Pix->CellRect(4, 3).center();
@@ -148,6 +150,65 @@ TEST_F(WatchForm, FirstColumnTakesTheWidthLeftByThePixelColumns) {
   EXPECT_EQ(Last.right(), Form.Pix->width() - 1);
 }
 
+// Bold header texts with the style's margins on both sides.
+static int HeaderWidth(const TStringGrid &G, const QString &Text) {
+  QFont Bold = G.font();
+  Bold.setBold(true);
+  return QFontMetrics(Bold).horizontalAdvance(Text) +
+         2 * G.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &G);
+}
+
+TEST_F(WatchForm, ALargerFontWidensTheCellsToTheirHeaders) {
+  QFont Large = Form.font();
+  Large.setPointSize(Large.pointSize() * 2);
+  Form.setFont(Large);
+  const TStringGrid &P = *Form.Pix, &V = *Form.Vars;
+  EXPECT_GT(P.DefaultColWidth(), 24);
+  for (int C = 1; C < P.ColCount(); C++)
+    EXPECT_LE(HeaderWidth(P, P.Cells(C, 0)), P.ColWidth(C)) << C;
+  for (int R = 1; R < P.RowCount(); R++)
+    EXPECT_LE(HeaderWidth(P, P.Cells(0, R)), P.ColWidth(0)) << R;
+  for (int C = 0; C < V.ColCount(); C++)
+    EXPECT_LE(HeaderWidth(V, V.Cells(C, 0)), V.ColWidth(C)) << C;
+  EXPECT_EQ(P.CellRect(32, 3).bottomRight(), QPoint(P.width() - 1, P.height() - 2));
+  EXPECT_EQ(V.CellRect(15, 1).right(), V.width() - 1);
+  EXPECT_LE(Form.Panel2->geometry().bottom(), V.y());
+  EXPECT_LT(V.geometry().right(), Form.Panel4->x());
+  EXPECT_LE(Form.Panel4->geometry().bottom(), Form.Panel5->y());
+  EXPECT_LE(Form.ValBright->geometry().bottom(), Form.Panel4->height());
+  const QWidget &Body = *P.parentWidget();
+  EXPECT_EQ(Form.Panel4->geometry().right(), Body.width() - 1);
+  EXPECT_EQ(Form.LedPanel->geometry().bottom(), Body.height() - 1);
+  EXPECT_EQ(Form.maximumSize(), Body.size());
+  EXPECT_EQ(Form.size(), Body.size());
+
+  Form.setFont(QFont());
+  EXPECT_EQ(Form.size(), QSize(831, 261));
+  EXPECT_EQ(Form.maximumSize(), QSize(831, 261));
+  EXPECT_EQ(P.DefaultColWidth(), 24);
+  EXPECT_EQ(P.ColWidth(0), 63);
+}
+
+// Many dark palettes give a mid tone that vanishes on the cells' background.
+TEST_F(WatchForm, GridLinesStayVisibleInADarkPalette) {
+  const QColor Designed = Form.Pix->GridLineColor();
+  EXPECT_EQ(Designed, Form.Pix->palette().color(QPalette::Mid));
+  QPalette Dark;
+  Dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+  Dark.setColor(QPalette::Base, QColor(0x2A, 0x2A, 0x2A));
+  Dark.setColor(QPalette::Mid, QColor(0x2D, 0x2D, 0x2D));
+  Dark.setColor(QPalette::Text, Qt::white);
+  Form.setPalette(Dark);
+  const QColor Line = Form.Pix->GridLineColor();
+  EXPECT_GT(Line.lightness(), 0x2A + 40);
+  EXPECT_LT(Line.lightness(), 0xFF - 40);
+  const QImage Image = Render(*Form.Pix);
+  const QRect Cell = Form.Pix->CellRect(5, 1);
+  EXPECT_EQ(QColor(Image.pixel(Cell.right(), Cell.center().y())), Line);
+  EXPECT_EQ(QColor(Image.pixel(Cell.center().x(), Cell.bottom())), Line);
+  EXPECT_EQ(QColor(Render(*Form.Vars).pixel(Form.Vars->CellRect(3, 1).topRight())), Line);
+}
+
 TEST_F(WatchForm, IsAHiddenToolWindowWithoutButtonsAtMostItsDesignedSize) {
   EXPECT_FALSE(Form.isVisible());
   EXPECT_EQ(Form.windowTitle(), "Watch window");
@@ -163,18 +224,22 @@ TEST_F(WatchForm, IsAHiddenToolWindowWithoutButtonsAtMostItsDesignedSize) {
   EXPECT_EQ(Form.pos(), QPoint(85, 85));
 }
 
-// On a small or scaled screen the window is smaller than its contents: scrolling reaches them all.
+// On a small or scaled screen the window is smaller than its contents: scrolling reaches them
+// all.
 TEST_F(WatchForm, ASmallerWindowScrollsToTheLastLedAndTheColourRow) {
   Form.resize(400, 150);
   Form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
   auto *Scroller = Form.findChild<QScrollArea *>();
   ASSERT_NE(Scroller, nullptr);
-  for (QWidget *Far : {static_cast<QWidget *>(Led(31)), static_cast<QWidget *>(Form.ValColor)}) {
-    Scroller->ensureWidgetVisible(Far, 0, 0);
-    const QRect Shown(Far->mapTo(Scroller->viewport(), QPoint()), Far->size());
-    EXPECT_TRUE(Scroller->viewport()->rect().contains(Shown)) << Far->metaObject()->className();
-  }
+  const QRect Led31 = Form.LedPanel->LedRect(31);
+  const QPoint Centre = Form.LedPanel->mapTo(Scroller->widget(), Led31.center());
+  Scroller->ensureVisible(Centre.x(), Centre.y(), Led31.width(), Led31.height());
+  const QRect LedShown(Form.LedPanel->mapTo(Scroller->viewport(), Led31.topLeft()), Led31.size());
+  EXPECT_TRUE(Scroller->viewport()->rect().contains(LedShown));
+  Scroller->ensureWidgetVisible(Form.ValColor, 0, 0);
+  const QRect Shown(Form.ValColor->mapTo(Scroller->viewport(), QPoint()), Form.ValColor->size());
+  EXPECT_TRUE(Scroller->viewport()->rect().contains(Shown));
 }
 
 TEST_F(WatchForm, AWindowManagerCloseLeavesItShown) {
@@ -219,24 +284,62 @@ TEST_F(WatchForm, AMaximiseRequestIsTurnedDown) {
   EXPECT_EQ(Form.size(), QSize(831, 261));
 }
 
-TEST_F(WatchForm, LedsStandInChildOrderWithTheirIndexAsTag) {
-  ASSERT_EQ(Form.LedPanel->children().size(), cTotalPix);
-  EXPECT_EQ(Led(0), Form.Led0);
-  for (int I = 0; I < cTotalPix; I++) {
-    ASSERT_NE(Led(I), nullptr);
-    EXPECT_EQ(Led(I)->Tag(), I);
-    EXPECT_EQ(Led(I)->geometry(), QRect(26 * I, 8, 25, 25)) << I;
-    EXPECT_EQ(Led(I)->statusTip(), "LED-strip simulator");
-  }
-  EXPECT_EQ(Led(31)->geometry().right() + 1, Form.LedPanel->width());
+TEST_F(WatchForm, LedsStandSideBySideAndEndAtThePanelsRightEdge) {
+  ASSERT_EQ(Form.LedPanel->Count(), cTotalPix);
+  for (int I = 0; I < cTotalPix; I++)
+    EXPECT_EQ(Form.LedPanel->LedRect(I), QRect(26 * I, 8, 25, 25)) << I;
+  EXPECT_EQ(Form.LedPanel->LedRect(31).right() + 1, Form.LedPanel->width());
+  EXPECT_EQ(Form.LedPanel->statusTip(), "LED-strip simulator");
 }
 
-TEST_F(WatchForm, AForeignChildDoesNotShiftTheLeds) {
-  delete Led(2);
-  Machine.Pixel[3] = {256, 0, 0x0000FF};
+// Cell texts as a screen reader reads them, the headers included.
+TEST_F(WatchForm, GridsReadAsTablesWithTheirHeaders) {
+  Machine.Pixel[5] = {0x3C, 0xA5, 0x0060FF};
+  Machine.CurV[12] = 0x7E;
+  QAccessibleInterface *Pix = QAccessible::queryAccessibleInterface(Form.Pix);
+  ASSERT_NE(Pix, nullptr);
+  EXPECT_EQ(Pix->role(), QAccessible::Table);
+  QAccessibleTableInterface *T = Pix->tableInterface();
+  ASSERT_NE(T, nullptr);
+  EXPECT_EQ(T->columnCount(), 32);
+  EXPECT_EQ(T->rowCount(), 3);
+  EXPECT_EQ(T->columnDescription(5), "05");
+  EXPECT_EQ(T->rowDescription(2), "Color");
+  const auto Text = [](QAccessibleInterface *I) { return I->text(QAccessible::Name); };
+  EXPECT_EQ(Text(T->cellAt(0, 5)), "3C");
+  EXPECT_EQ(Text(T->cellAt(1, 5)), "A5");
+  EXPECT_EQ(Text(T->cellAt(2, 5)), "FF6000");
+  QAccessibleTableCellInterface *Cell = T->cellAt(2, 5)->tableCellInterface();
+  ASSERT_NE(Cell, nullptr);
+  EXPECT_EQ(Cell->rowIndex(), 2);
+  EXPECT_EQ(Cell->columnIndex(), 5);
+  ASSERT_EQ(Cell->columnHeaderCells().size(), 1);
+  EXPECT_EQ(Text(Cell->columnHeaderCells()[0]), "05");
+  EXPECT_EQ(Cell->columnHeaderCells()[0]->role(), QAccessible::ColumnHeader);
+  ASSERT_EQ(Cell->rowHeaderCells().size(), 1);
+  EXPECT_EQ(Text(Cell->rowHeaderCells()[0]), "Color");
+  EXPECT_EQ(Pix->indexOfChild(T->cellAt(2, 5)), 3 * 33 + 6);
+  EXPECT_EQ(Pix->child(3 * 33 + 6), T->cellAt(2, 5));
+
+  QAccessibleTableInterface *V = QAccessible::queryAccessibleInterface(Form.Vars)->tableInterface();
+  ASSERT_NE(V, nullptr);
+  EXPECT_EQ(V->columnCount(), 16);
+  EXPECT_EQ(V->rowCount(), 1);
+  EXPECT_EQ(V->columnDescription(12), "VC");
+  EXPECT_EQ(Text(V->cellAt(0, 12)), "7E");
+  EXPECT_TRUE(V->cellAt(0, 12)->tableCellInterface()->rowHeaderCells().isEmpty());
+}
+
+TEST_F(WatchForm, EachLedReadsAsAChildWithItsShownColour) {
+  QAccessibleInterface *Row = QAccessible::queryAccessibleInterface(Form.LedPanel);
+  ASSERT_NE(Row, nullptr);
+  ASSERT_EQ(Row->childCount(), cTotalPix);
+  EXPECT_EQ(Row->child(5)->text(QAccessible::Name), "LED 5: 000000");
+  Machine.Pixel[5] = {256, 0, 0x0060FF};
   Form.WaitDbg(LedFrame(Machine));
-  EXPECT_EQ(Led(2)->Tag(), 3);
-  EXPECT_EQ(Led(2)->OffColor(), QColor(Qt::black));
+  EXPECT_EQ(Row->child(5)->text(QAccessible::Name), "LED 5: FF6000");
+  EXPECT_EQ(Row->indexOfChild(Row->child(5)), 5);
+  EXPECT_EQ(Row->child(5)->parent(), Row);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "script_fixture.h"
 #include "ui/dbgview/dbg_form.h"
 #include "ui/widgets/editor_gutter.h"
-#include "ui/widgets/led.h"
+#include "ui/widgets/led_row.h"
 
 #include <QEnterEvent>
 #include <QLabel>
@@ -36,9 +36,7 @@ protected:
     for (int I = 0; I < 100000 && W->Session().RunTimer->isActive(); I++)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
-  QColor Led(int I) const {
-    return qobject_cast<TLed *>(Form->LedPanel->children().at(I))->OffColor();
-  }
+  QColor Led(int I) const { return Form->LedPanel->Color(I); }
   std::vector<bool> Enabled() {
     Update();
     return {W->Action("Step back")->isEnabled(), W->Action("Run back")->isEnabled(),

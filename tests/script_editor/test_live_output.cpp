@@ -5,7 +5,7 @@
 #include "ui/script_editor/live_output.h"
 #include "ui/script_editor/live_output_dialog.h"
 #include "ui/script_editor/problems.h"
-#include "ui/widgets/led.h"
+#include "ui/widgets/led_row.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,10 +45,10 @@ protected:
   }
   std::vector<uint8_t> LedRow() const {
     std::vector<uint8_t> C;
-    for (QObject *Child : Form->LedPanel->children())
-      if (auto *Led = qobject_cast<TLed *>(Child))
-        C.insert(C.end(), {uint8_t(Led->OffColor().red()), uint8_t(Led->OffColor().green()),
-                           uint8_t(Led->OffColor().blue())});
+    for (int I = 0; I < Form->LedPanel->Count(); I++) {
+      const QColor Led = Form->LedPanel->Color(I);
+      C.insert(C.end(), {uint8_t(Led.red()), uint8_t(Led.green()), uint8_t(Led.blue())});
+    }
     return C;
   }
   static std::string Ddp(const TLoopbackReceiver &R) {

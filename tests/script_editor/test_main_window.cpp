@@ -204,9 +204,10 @@ static QImage OnScreen(QWidget &Part) {
   return Window.screen()->grabWindow(Window.winId()).toImage().copy(R);
 }
 
-// A tick's repaints reach the screen together at its end. The watch window then shows what a
-// full repaint would; the editor too after a jump, and otherwise what it showed before.
-TEST_F(MainWindowTest, EveryTickEndsWithTheWindowsShownAsBeforeTheBatching) {
+// A tick paints the widgets but leaves the trip to the screen to the next display frame. The
+// watch window then shows what a full repaint would; the editor too after a jump, and
+// otherwise what it showed before.
+TEST_F(MainWindowTest, EveryTickReachesTheScreenAtTheNextDisplayFrame) {
   Make();
   TDbgForm Form(W->Session().Machine());
   W->AttachDbgForm(&Form);
@@ -215,14 +216,19 @@ TEST_F(MainWindowTest, EveryTickEndsWithTheWindowsShownAsBeforeTheBatching) {
   W->Parts().StartStop->Execute();
   W->Action("Run script")->Execute(); // at the slowest speed: the ticks here are driven by hand
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
-  QCoreApplication::processEvents();
+  QTest::qWait(50);
   QWidget &View = *Editor().viewport();
   for (int Tick = 1; Tick <= 9; Tick++) {
-    const QImage Before = OnScreen(View);
+    const QImage Before = OnScreen(View), FormBefore = OnScreen(Form);
     W->Session().RunTimerTick();
+    EXPECT_EQ(OnScreen(Form), FormBefore) << Tick;
     const bool Jumped = Tick == 4 || Tick == 7; // the INF of line 4
-    EXPECT_EQ(OnScreen(View), Jumped ? View.grab().toImage() : Before) << Tick;
-    EXPECT_EQ(OnScreen(Form), Form.grab().toImage()) << Tick;
+    const QImage Full = Form.grab().toImage(), ViewShown = Jumped ? View.grab().toImage() : Before;
+    // Bounded, so a picture that never comes fails instead of hanging.
+    for (int I = 0; I < 100 && (OnScreen(Form) != Full || OnScreen(View) != ViewShown); I++)
+      QTest::qWait(2);
+    EXPECT_EQ(OnScreen(View), ViewShown) << Tick;
+    EXPECT_EQ(OnScreen(Form), Full) << Tick;
   }
   EXPECT_EQ(W->Session().Machine().CurV[0], 3);
 }

@@ -3,7 +3,7 @@
 #include "script_fixture.h"
 #include "ui/dbgview/dbg_form.h"
 #include "ui/script_editor/timeline.h"
-#include "ui/widgets/led.h"
+#include "ui/widgets/led_row.h"
 
 #include <QLabel>
 #include <QSlider>
@@ -23,9 +23,7 @@ protected:
   }
   // The window looks for news of the history a few times a second.
   static void Settle() { QTest::qWait(400); }
-  QColor Led(int I) const {
-    return qobject_cast<TLed *>(Form->LedPanel->children().at(I))->OffColor();
-  }
+  QColor Led(int I) const { return Form->LedPanel->Color(I); }
 };
 
 const std::vector<std::string> cComet = {

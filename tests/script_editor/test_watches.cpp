@@ -4,6 +4,7 @@
 #include "script_fixture.h"
 #include "ui/script_editor/watch_actions.h"
 #include "ui/script_editor/watches_dialog.h"
+#include "ui/widgets/led_row.h"
 #include "ui/widgets/string_grid.h"
 
 #include <QApplication>
@@ -94,9 +95,7 @@ TEST_F(WatchesTest, EqualsAsksForTheValueStartingFromTheOneShown) {
   // The paint registers and the LEDs are watched from their places too.
   RightClick(Form->ValColor, Form->ValColor->rect().center(), "Stop when this &changes");
   EXPECT_EQ(Debugger().Watches.Items().back().Text(), "watch:PC");
-  QWidget *Led5 = Form->LedPanel->childAt(26 * 5 + 12, 20);
-  ASSERT_TRUE(Led5);
-  RightClick(Led5, {12, 12}, "Stop when this &changes");
+  RightClick(Form->LedPanel, Form->LedPanel->LedRect(5).center(), "Stop when this &changes");
   EXPECT_EQ(Debugger().Watches.Items().back().Text(), "watch:LED5");
 }
 

@@ -8,14 +8,18 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <mutex>
 
-#include "ui/widgets/led.h"
+#include "ui/widgets/led_row.h"
 #include "ui/widgets/string_grid.h"
 #include "ui/widgets/window_role.h"
 
 static const char *const cLedHint = "LED-strip simulator";
+// The designed cell size, width of the window and height of a caption panel.
+constexpr int cCell = 24, cWidth = 831, cCaption = 16;
 
 void DecRect(QRect &ARect) {
   ARect.adjust(1, 1, -1, -1);
@@ -86,16 +90,9 @@ static TStringGrid *Grid(QWidget *Parent, QRect Geometry, int Cols, int Rows, in
   G->SetFixedRows(1);
   G->SetDefaultColWidth(24);
   G->SetDefaultRowHeight(24);
+  G->SetOpaqueCells(true);
   G->setStatusTip(Hint);
   return G;
-}
-
-static TLed *MakeLed(QWidget *Parent, int Tag, QPoint At) {
-  auto *Led = new TLed(Parent);
-  Led->move(At);
-  Led->SetTag(Tag);
-  Led->setStatusTip(cLedHint);
-  return Led;
 }
 
 TDbgForm::TDbgForm(const TScriptMachine &Script, QWidget *Parent)
@@ -142,19 +139,67 @@ TDbgForm::TDbgForm(const TScriptMachine &Script, QWidget *Parent)
   ValColor = ValueLabel(Panel4, "000000", {328, 31}, "Current paint color value");
 
   Panel5 = CaptionPanel(Body, "\"Real\" pixels", {0, 205, 831, 16});
-  LedPanel = new QFrame(Body);
+  // LED I at left 26 x I: LED 31 ends at the panel's right edge.
+  LedPanel = new TLedRow(cTotalPix, {0, 8, 25, 25}, 26, Body);
   LedPanel->setGeometry(0, 221, 831, 40);
-  QPalette Black = LedPanel->palette();
-  Black.setColor(QPalette::Window, Qt::black);
-  LedPanel->setPalette(Black);
-  LedPanel->setAutoFillBackground(true);
   LedPanel->setStatusTip(cLedHint);
-  Led0 = MakeLed(LedPanel, 0, {0, 8});
+  LedPanel->setAccessibleName(cLedHint);
 
   Pix->SetOnDrawCell([this](int C, int R, QRect Rect, QPainter &P) { PixDrawCell(C, R, Rect, P); });
   Vars->SetOnDrawCell(
       [this](int C, int R, QRect Rect, QPainter &P) { VarsDrawCell(C, R, Rect, P); });
+  Pix->SetOnCellText([this](int C, int R) { return PixText(C, R); });
+  Vars->SetOnCellText([this](int C, int R) { return VarsText(C, R); });
   FormCreate();
+  FitFont();
+}
+
+// The designed sizes hold the designed font. A larger font widens the cells to their headers
+// and the first column to its row names, and moves the parts below to make room.
+void TDbgForm::FitFont() {
+  const QFontMetrics Head(Bold(Pix->font()));
+  const int Margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, Pix);
+  int Cell = cCell;
+  for (const TStringGrid *G : {Pix, Vars})
+    for (int C = G->FixedCols(); C < G->ColCount(); C++)
+      Cell = std::max(Cell, Head.horizontalAdvance(G->Cells(C, 0)) + Margin);
+  Cell = std::max(Cell, Head.height() + Margin);
+  int Names = 0;
+  for (int R = 1; R < Pix->RowCount(); R++)
+    Names = std::max(Names, Head.horizontalAdvance(Pix->Cells(0, R)) + Margin);
+  const int Caption = std::max(cCaption, QFontMetrics(Panel1->font()).height());
+  const int Width = std::max(cWidth, Names + cTotalPix * Cell);
+
+  int Top = 0;
+  auto Place = [&](QWidget *W, int Height, int Gap = 0) {
+    W->setGeometry(0, Top, Width, Height);
+    Top += Height + Gap;
+  };
+  Place(Panel1, Caption);
+  Place(Pix, 4 * Cell + 1);
+  Place(Panel2, Caption, 7);
+  const int VarsTop = Top;
+  Vars->setGeometry(0, VarsTop, cTotalVar * Cell, 2 * Cell + 1);
+  const int Left = cTotalVar * Cell + cCell;
+  Panel4->setGeometry(Left, VarsTop - 1, Width - Left, 2 * Cell + 2);
+  const int ValueHeight = std::max(15, QFontMetrics(ValBright->font()).height());
+  for (QLabel *L : {Label1, Label2, Label3})
+    L->adjustSize();
+  for (QLabel *V : {ValBright, ValFade, ValColor})
+    V->setGeometry(V->x(), Panel4->height() - 4 - ValueHeight, V->width(), ValueHeight);
+  Top += 2 * Cell + 1 + 20;
+  Place(Panel5, Caption);
+  Place(LedPanel, LedPanel->height());
+  for (TStringGrid *G : {Pix, Vars}) {
+    G->SetDefaultColWidth(Cell);
+    G->SetDefaultRowHeight(Cell);
+  }
+  Pix->SetColWidth(0, Pix->width() - (Pix->ColCount() - 1) * Pix->DefaultColWidth());
+  QWidget *Body = Pix->parentWidget();
+  const bool Whole = size() == maximumSize();
+  Body->setFixedSize(Width, Top);
+  setMaximumSize(Body->size());
+  if (Whole) resize(Body->size());
 }
 
 void TDbgForm::FormCreate() {
@@ -166,67 +211,74 @@ void TDbgForm::FormCreate() {
   Pix->SetCells(0, 3, "Color");
   for (int I = 0; I < cTotalVar; I++)
     Vars->SetCells(I, 0, "V" + Hex(I, 1));
-  for (int I = 1; I < cTotalPix; I++)
-    MakeLed(LedPanel, I, {(Led0->width() + 1) * I, Led0->y()});
 }
 
-// The 256 byte texts are rendered once per font: a pixmap is far cheaper than text.
+// The text is drawn into a clear picture and that onto the cell's background, the way the
+// text of any other cell meets its background.
 void TDbgForm::DrawByte(QPainter &P, const QRect &R, int32_t V, const QWidget &Grid) {
-  const QFont &Font = Grid.font();
-  if (TextSize.isEmpty() || (!Font.isCopyOf(TextFont) && Font != TextFont)) {
-    TextFont = Font;
-    const QFontMetrics M(TextFont);
+  if (!ByteLook.Fits(R.size(), &Grid.font(), P.brush().color(),
+                     Grid.palette().color(QPalette::Text))) {
+    ByteLook = {R.size(), Grid.font(), P.brush().color(), Grid.palette().color(QPalette::Text)};
+    const QFontMetrics M(ByteLook.Font);
     TextSize = {M.horizontalAdvance("00"), M.height()};
-    Digits.fill(QPixmap());
+    Bytes.fill(QPixmap());
   }
-  const QPoint At(R.left() + (R.width() - TextSize.width()) / 2,
-                  R.top() + (R.height() - TextSize.height()) / 2);
+  const TCellLook &Look = ByteLook;
+  const QPoint At((R.width() - TextSize.width()) / 2, (R.height() - TextSize.height()) / 2);
   if (V < 0 || V > 255) {
-    P.setPen(Grid.palette().color(QPalette::Text));
-    P.drawText(QRect(At, TextSize), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, Hex(V, 2));
+    P.fillRect(R, Look.Back);
+    P.setPen(Look.Ink);
+    P.drawText(QRect(R.topLeft() + At, TextSize), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+               Hex(V, 2));
     return;
   }
-  QPixmap &Pm = Digits[V];
-  if (Pm.isNull()) {
+  QPixmap &Cell = Bytes[size_t(V)];
+  if (Cell.isNull()) {
     const QString Text = Hex(V, 2);
-    const QSize Size = QFontMetrics(TextFont).boundingRect(Text).size().expandedTo(TextSize);
-    const qreal Dpr = Grid.devicePixelRatioF();
-    Pm = QPixmap(Size * Dpr);
-    Pm.setDevicePixelRatio(Dpr);
-    Pm.fill(Qt::transparent);
-    QPainter Q(&Pm);
-    Q.setFont(TextFont);
-    Q.setPen(Grid.palette().color(QPalette::Text));
+    const QSize Size = QFontMetrics(Look.Font).boundingRect(Text).size().expandedTo(TextSize);
+    const qreal Dpr = P.device()->devicePixelRatioF();
+    QPixmap Ink(Size * Dpr);
+    Ink.setDevicePixelRatio(Dpr);
+    Ink.fill(Qt::transparent);
+    QPainter Q(&Ink);
+    Q.setFont(Look.Font);
+    Q.setPen(Look.Ink);
     Q.drawText(QRect(QPoint(), Size), Qt::AlignLeft | Qt::AlignTop, Text);
+    Q.end();
+    Cell = QPixmap(R.size() * Dpr);
+    Cell.setDevicePixelRatio(Dpr);
+    Cell.fill(Look.Back);
+    QPainter C(&Cell);
+    C.drawPixmap(At, Ink);
   }
-  P.drawPixmap(At, Pm);
+  P.drawPixmap(R.topLeft(), Cell);
 }
 
 // A disc of the pen colour under a disc one pixel smaller: an outline without stroking.
-// Ellipses are slow to fill, so each disc is drawn once into a pixmap kept for its colours.
+// Ellipses are slow to fill, so each disc is drawn once for its colours.
 void TDbgForm::DrawDisc(QPainter &P, const QRect &R, QColor Fill) {
   constexpr qsizetype cMaxDiscs = 512; // random colours would grow the cache without end
-  const QColor Outline = P.pen().color();
   const qreal Dpr = P.device()->devicePixelRatioF();
-  if (DiscSize != R.size() || DiscOutline != Outline || Discs.size() >= cMaxDiscs) {
+  if (!DiscLook.Fits(R.size(), nullptr, P.brush().color(), P.pen().color()) ||
+      Discs.size() >= cMaxDiscs) {
     Discs.clear();
-    DiscSize = R.size();
-    DiscOutline = Outline;
+    DiscLook = {R.size(), {}, P.brush().color(), P.pen().color()};
   }
-  QPixmap &Pm = Discs[Fill.rgb()];
-  if (Pm.isNull()) {
-    Pm = QPixmap(R.size() * Dpr);
-    Pm.setDevicePixelRatio(Dpr);
-    Pm.fill(Qt::transparent);
-    QPainter Q(&Pm);
+  const TCellLook &Look = DiscLook;
+  QPixmap &Cell = Discs[Fill.rgb()];
+  if (Cell.isNull()) {
+    Cell = QPixmap(R.size() * Dpr);
+    Cell.setDevicePixelRatio(Dpr);
+    Cell.fill(Look.Back);
+    QPainter Q(&Cell);
     const QRect Box(QPoint(), R.size());
     Q.setPen(Qt::NoPen);
-    Q.setBrush(Outline);
+    Q.setBrush(Look.Ink);
     Q.drawEllipse(Box);
     Q.setBrush(Fill);
     Q.drawEllipse(Box.adjusted(1, 1, -1, -1));
   }
-  P.drawPixmap(R.topLeft(), Pm);
+  P.drawPixmap(R.topLeft(), Cell);
 }
 
 void TDbgForm::PixDrawCell(int ACol, int ARow, QRect ARect, QPainter &P) {
@@ -246,6 +298,21 @@ void TDbgForm::VarsDrawCell(int ACol, int ARow, QRect ARect, QPainter &P) {
   DrawByte(P, ARect, Script.CurV[ACol], *Vars);
 }
 
+QString TDbgForm::PixText(int ACol, int ARow) const {
+  if (ACol == 0 || ARow == 0) return {};
+  const TPixel &Px = Script.Pixel[ACol - 1];
+  switch (ARow) {
+  case 3: return QString::fromStdString(TScriptMachine::ColorToText(Px.Color));
+  case 2: return Hex(Px.Fade, 2);
+  case 1: return Hex(Px.Bright, 2);
+  }
+  return {};
+}
+
+QString TDbgForm::VarsText(int ACol, int ARow) const {
+  return ARow == 1 ? Hex(Script.CurV[ACol], 2) : QString();
+}
+
 // Only the window system's close is refused; the application's own close at quit must pass.
 void TDbgForm::closeEvent(QCloseEvent *Event) {
   if (Event->spontaneous()) Event->ignore();
@@ -258,6 +325,7 @@ void TDbgForm::setVisible(bool Visible) {
 
 void TDbgForm::changeEvent(QEvent *Event) {
   QWidget::changeEvent(Event);
+  if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange) FitFont();
   if (Event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
     setWindowState(windowState() & ~Qt::WindowMaximized);
 }
@@ -266,29 +334,31 @@ void TDbgForm::UpdateDbg() {
   InvalidateDbg();
   // A synchronous repaint flushes every pending update of the window, so the grids, the
   // labels and any changed LEDs reach the screen in one pass.
-  Pix->Repaint();
+  Pix->repaint();
 }
 
 void TDbgForm::InvalidateDbg() {
+  Pix->Repaint();
+  Vars->Repaint();
   ValBright->setText(Hex(Script.CurBright, 2));
   ValFade->setText(Hex(Script.CurFade, 2));
   ValColor->setText(QString::fromStdString(TScriptMachine::ColorToText(Script.CurColor)));
-  Vars->update();
-  Pix->update();
 }
 
 void TDbgForm::WaitDbg(const TFrame &Frame) {
-  const QObjectList &Children = LedPanel->children();
-  for (int I = 0; I < Children.size() && I < cTotalPix; I++) {
-    auto *Led = qobject_cast<TLed *>(Children[I]);
-    if (Led && Led->Tag() == I) Led->SetOffColor(ToQColor(Frame[I]));
-  }
+  std::array<QColor, cTotalPix> Colors;
+  for (int I = 0; I < cTotalPix; I++)
+    Colors[size_t(I)] = ToQColor(Frame[I]);
+  LedPanel->SetColors(Colors);
 }
 
 QString TDbgForm::ValueAt(QPoint Pos) const {
   const QWidget *W = childAt(Pos);
   if (!W) return {};
-  if (const auto *Led = qobject_cast<const TLed *>(W)) return "LED" + QString::number(Led->Tag());
+  if (W == LedPanel) {
+    const int Led = LedPanel->LedAt(LedPanel->mapFrom(this, Pos));
+    return Led < 0 ? QString() : "LED" + QString::number(Led);
+  }
   if (W == ValBright || W == Label1) return "PB";
   if (W == ValFade || W == Label2) return "PF";
   if (W == ValColor || W == Label3) return "PC";
@@ -326,9 +396,8 @@ void TDbgForm::SetMarked(const QString &Value) {
         Places.append(G->CellRect(C, R).translated(G->mapTo(this, QPoint())));
   for (const QLabel *L : {ValBright, ValFade, ValColor})
     Places.append(QRect(L->mapTo(this, QPoint()), L->size()));
-  for (const QObject *O : LedPanel->children())
-    if (const auto *Led = qobject_cast<const TLed *>(O))
-      Places.append(QRect(Led->mapTo(this, QPoint()), Led->size()));
+  for (int I = 0; I < LedPanel->Count(); I++)
+    Places.append(LedPanel->LedRect(I).translated(LedPanel->mapTo(this, QPoint())));
   for (const QRect &R : Places)
     if (!Value.isEmpty() && ValueAt(R.center()) == Value) {
       Mark->setGeometry(R.adjusted(-1, -1, 1, 1));

@@ -11,7 +11,7 @@
 
 class QFrame;
 class QLabel;
-class TLed;
+class TLedRow;
 class TStringGrid;
 
 // Shrinks ARect by one pixel on each side.
@@ -22,9 +22,10 @@ class TDbgForm : public QWidget {
 public:
   explicit TDbgForm(const TScriptMachine &Script, QWidget *Parent = nullptr);
 
-  // Repaints both grids at once and shows the paint registers.
+  // Repaints both grids and shows the paint registers, on the screen at once.
   void UpdateDbg();
-  // The same at the window's next paint.
+  // Repaints both grids and shows the paint registers; the screen follows at the window's
+  // next paint.
   void InvalidateDbg();
   // Shows one frame on the LED row, LED I taking Frame[I].
   void WaitDbg(const TFrame &Frame);
@@ -48,8 +49,7 @@ public:
   QLabel *ValFade;
   QLabel *ValColor;
   QLabel *Panel5;
-  QFrame *LedPanel;
-  TLed *Led0;
+  TLedRow *LedPanel;
 
   // Showing brings a minimised window back as a normal one: some window managers offer a
   // minimise button the window asks for none, and nothing else would restore it.
@@ -63,24 +63,37 @@ protected:
   void contextMenuEvent(QContextMenuEvent *Event) override;
   // Leaving debug mode is what hides the window; a window manager's close does nothing.
   void closeEvent(QCloseEvent *Event) override;
-  // The designed size is the largest, so a maximise request is turned down.
+  // The designed size is the largest, so a maximise request is turned down. The sizes follow
+  // the font.
   void changeEvent(QEvent *Event) override;
 
 private:
   void FormCreate();
+  void FitFont();
   void PixDrawCell(int ACol, int ARow, QRect ARect, QPainter &P);
   void VarsDrawCell(int ACol, int ARow, QRect ARect, QPainter &P);
   // Draws V as two hex digits where "00" would stand centred in R.
   void DrawByte(QPainter &P, const QRect &R, int32_t V, const QWidget &Grid);
   void DrawDisc(QPainter &P, const QRect &R, QColor Fill);
+  QString PixText(int ACol, int ARow) const;
+  QString VarsText(int ACol, int ARow) const;
 
   const TScriptMachine &Script;
-  std::array<QPixmap, 256> Digits;
-  QFont TextFont;
+  // Cells are drawn from opaque pictures of the whole inner rectangle, background included,
+  // made once for what shapes them: copying them blends nothing.
+  struct TCellLook {
+    QSize Size;
+    QFont Font;
+    QColor Back, Ink;
+    // Font is left out of the comparison when null.
+    bool Fits(QSize S, const QFont *F, QColor B, QColor I) const {
+      return S == Size && B == Back && I == Ink && (!F || F->isCopyOf(Font) || *F == Font);
+    }
+  };
+  TCellLook ByteLook, DiscLook;
+  std::array<QPixmap, 256> Bytes;
   QSize TextSize;
   QHash<QRgb, QPixmap> Discs;
-  QSize DiscSize;
-  QColor DiscOutline;
   QString MarkedValue;
   QFrame *Mark = nullptr;
 };

@@ -4,8 +4,6 @@
 #include "ui/script_editor/live_feed.h"
 #include "ui/widgets/code_editor.h"
 
-#include <QCoreApplication>
-
 // Ticks due at whole intervals from the start: a run at 1 ms makes 1000 ticks a second.
 static TTickTimer *MakeRunTimer(QObject *Parent) {
   auto *Timer = new TTickTimer(Parent);
@@ -54,7 +52,6 @@ void TDebugSession::RunTimerTick() {
   InTick = true;
   Dbg.RunTimerTimer();
   InTick = false;
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
 int TDebugSession::LineCount() const {
@@ -114,6 +111,7 @@ void TDebugSession::LineColorsChanged() {
 
 // A new interval set on a running timer starts its period again.
 void TDebugSession::TimerWanted(bool On, int IntervalMs) {
+  Pace.SetHeld(On);
   if (IntervalMs != RunTimer->interval()) RunTimer->setInterval(IntervalMs);
   if (On == RunTimer->isActive()) return;
   if (On)

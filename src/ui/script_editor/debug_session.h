@@ -5,6 +5,7 @@
 
 #include "debugger/debugger.h"
 #include "liveout/output.h"
+#include "ui/widgets/frame_pace.h"
 #include "ui/widgets/tick_timer.h"
 
 #include <QObject>
@@ -32,7 +33,8 @@ public:
   void AttachView(TDbgForm *Form);
   // The feed that every frame pushed to the LED row also goes to.
   TLiveFeed *MakeFeed(TSource Source);
-  // The run timer's tick: the debugger's tick, whose repaints reach the screen together at its end.
+  // The run timer's tick: the debugger's tick. It paints the views at once; while the timer
+  // runs, the windows reach the screen at most once per display frame.
   void RunTimerTick();
 
   TTickTimer *RunTimer;
@@ -57,8 +59,9 @@ private:
   TCodeEditor *Editor;
   QPointer<TDbgForm> View;
   TLiveFeed *Feed = nullptr;
-  // A tick is running: its repaints are gathered and reach the window system together when it
-  // ends, instead of one synchronous round trip each.
+  // A tick is running: its repaints paint the widgets and leave the trip to the screen to the
+  // window's next paint cycle, which the pace holds to the display's frames during a run.
   bool InTick = false;
+  TFramePace Pace;
   TScriptDebugger Dbg;
 };

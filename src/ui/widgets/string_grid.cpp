@@ -5,8 +5,12 @@
 #include <QPainter>
 #include <QStyleOptionHeader>
 #include <QVarLengthArray>
+#include <cmath>
+
+#include "ui/widgets/string_grid_accessible.h"
 
 TStringGrid::TStringGrid(QWidget *Parent) : QWidget(Parent) {
+  InstallStringGridAccessible();
   // Every pixel is painted here, so the parent need not paint beneath.
   setAttribute(Qt::WA_OpaquePaintEvent);
   RefreshLook();
@@ -72,6 +76,13 @@ void TStringGrid::SetCells(int ACol, int ARow, const QString &Text) {
   Relayout();
 }
 
+QString TStringGrid::ShownText(int ACol, int ARow) const {
+  const QString Own = Cells(ACol, ARow);
+  if (!Own.isEmpty() || !OnCellText || ACol < 0 || ACol >= Cols || ARow < 0 || ARow >= Rows)
+    return Own;
+  return OnCellText(ACol, ARow);
+}
+
 QRect TStringGrid::CellRect(int ACol, int ARow) const {
   if (ACol < 0 || ACol >= Cols || ARow < 0 || ARow >= Rows) return {};
   int X = 0;
@@ -92,17 +103,53 @@ void TStringGrid::changeEvent(QEvent *E) {
 
 void TStringGrid::resizeEvent(QResizeEvent *) {
   Face = QPixmap();
+  Picture = QPixmap();
+  PictureFresh = false;
+}
+
+void TStringGrid::SetOpaqueCells(bool Opaque) {
+  OpaqueCells = Opaque;
+  Relayout();
 }
 
 void TStringGrid::Relayout() {
   Face = QPixmap();
+  Picture = QPixmap();
+  PictureFresh = false;
   update();
+}
+
+static double Luminance(QColor C) {
+  auto Channel = [](double V) {
+    return V <= 0.03928 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * Channel(C.redF()) + 0.7152 * Channel(C.greenF()) + 0.0722 * Channel(C.blueF());
+}
+
+static double Contrast(QColor A, QColor B) {
+  const double La = Luminance(A), Lb = Luminance(B);
+  return (std::max(La, Lb) + 0.05) / (std::min(La, Lb) + 0.05);
+}
+
+// The palette's mid tone, unless it nearly vanishes on the cells' background, as it does in
+// many dark palettes: then a tone between the background and the text.
+static QColor LineColor(const QPalette &Palette) {
+  const QColor Mid = Palette.color(QPalette::Mid), Base = Palette.color(QPalette::Base);
+  constexpr double cVisible = 1.8;
+  if (Contrast(Mid, Base) >= cVisible) return Mid;
+  const QColor Text = Palette.color(QPalette::Text);
+  for (double T = 0.3;; T += 0.1) {
+    const QColor Mix = QColor::fromRgbF(float(Base.redF() + (Text.redF() - Base.redF()) * T),
+                                        float(Base.greenF() + (Text.greenF() - Base.greenF()) * T),
+                                        float(Base.blueF() + (Text.blueF() - Base.blueF()) * T));
+    if (T >= 1 || Contrast(Mix, Base) >= cVisible) return QColor(Mix.rgb());
+  }
 }
 
 void TStringGrid::RefreshLook() {
   Bold = font();
   Bold.setBold(true);
-  LinePen = QPen(palette().color(QPalette::Mid), 0);
+  LinePen = QPen(LineColor(palette()), 0);
   BaseBrush = palette().brush(QPalette::Base);
   Relayout();
 }
@@ -140,32 +187,56 @@ const QPixmap &TStringGrid::CachedFace() {
   for (int C = 0, X = 0; C < Cols; X += ColWidth(C), C++)
     for (int R = 0; R < Rows; R++)
       PaintFaceCell(P, C, R, QRect(X, R * DefRowHeight, ColWidth(C), DefRowHeight));
+  PaintLines(P);
   return Face;
 }
 
-void TStringGrid::paintEvent(QPaintEvent *E) {
-  QPainter P(this);
-  P.drawPixmap(0, 0, CachedFace());
-  const QRect Dirty = E->rect();
+void TStringGrid::Repaint() {
+  PaintPicture();
+  PictureFresh = true;
+  update();
+}
+
+// The cells go into a picture of the whole grid; a paint of the widget only copies it.
+void TStringGrid::PaintPicture() {
+  const QPixmap &Base = CachedFace();
+  const bool Fresh = Picture.size() != Base.size() ||
+                     Picture.devicePixelRatio() != Base.devicePixelRatio() || Picture.isNull();
+  if (Fresh) Picture = Base.copy();
+  QPainter P(&Picture);
+  if (!Fresh && !OpaqueCells) P.drawPixmap(0, 0, Base);
+  P.setPen(LinePen);
+  P.setBrush(BaseBrush);
+  for (int C = 0, X = 0; C < Cols && OnDrawCell; X += ColWidth(C), C++)
+    for (int R = 0; R < Rows; R++) {
+      OnDrawCell(C, R, QRect(X, R * DefRowHeight, ColWidth(C), DefRowHeight), P);
+      // Setting them is dearer than the comparison, and most cells leave them as they were.
+      if (P.pen() != LinePen) P.setPen(LinePen);
+      if (P.brush() != BaseBrush) P.setBrush(BaseBrush);
+    }
+  if (!OpaqueCells) PaintLines(P);
+}
+
+// Each cell's lines lie on its right and bottom edges.
+void TStringGrid::PaintLines(QPainter &P) const {
   QVarLengthArray<QRect, 64> Lines;
-  const int Height = Rows * DefRowHeight;
   int X = 0;
   for (int C = 0; C < Cols; C++) {
-    const int W = ColWidth(C);
-    for (int R = 0; R < Rows && OnDrawCell; R++) {
-      const QRect Cell(X, R * DefRowHeight, W, DefRowHeight);
-      if (!Cell.intersects(Dirty)) continue;
-      P.setPen(LinePen);
-      P.setBrush(BaseBrush);
-      OnDrawCell(C, R, Cell, P);
-    }
-    X += W;
-    Lines.append(QRect(X - 1, 0, 1, Height));
+    X += ColWidth(C);
+    Lines.append(QRect(X - 1, 0, 1, Rows * DefRowHeight));
   }
-  // Each cell's lines lie on its right and bottom edges; one fill draws them all.
   for (int R = 1; R <= Rows; R++)
     Lines.append(QRect(0, R * DefRowHeight - 1, X, 1));
+  P.save();
   P.setPen(Qt::NoPen);
   P.setBrush(LinePen.color());
   P.drawRects(Lines.constData(), int(Lines.size()));
+  P.restore();
+}
+
+void TStringGrid::paintEvent(QPaintEvent *) {
+  if (!PictureFresh) PaintPicture();
+  PictureFresh = false;
+  QPainter P(this);
+  P.drawPixmap(0, 0, Picture);
 }

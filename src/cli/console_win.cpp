@@ -92,11 +92,13 @@ void BinaryStandardStreams() {
   std::atexit(RestoreConsole);
 }
 
-// Consoles of Windows 10 and later take the escape sequences once asked to.
+// A console has a console mode; NUL, which _isatty also takes for a terminal, has none.
 bool OutputIsTerminal() {
-  return _isatty(_fileno(stdout));
+  DWORD Mode;
+  return GetConsoleMode(HANDLE(_get_osfhandle(_fileno(stdout))), &Mode) != 0;
 }
 
+// Consoles of Windows 10 and later take the escape sequences once asked to.
 bool TerminalShowsColour() {
   HANDLE Out = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD Mode;

@@ -23,6 +23,10 @@ BOOL WINAPI OnControl(DWORD Event) {
   if (Event != CTRL_C_EVENT && Event != CTRL_BREAK_EVENT && Event != CTRL_CLOSE_EVENT) return FALSE;
   if (Caught) *Caught = 1;
   if (Woken) SetEvent(Woken);
+  // Windows ends the process as soon as this returns from a closed console; held here, the run
+  // ends its streams and its live output as after Ctrl+C, until the program exits (or Windows
+  // gives up waiting, after some seconds).
+  if (Event == CTRL_CLOSE_EVENT && Caught) Sleep(INFINITE);
   return TRUE;
 }
 
@@ -88,11 +92,13 @@ void BinaryStandardStreams() {
   std::atexit(RestoreConsole);
 }
 
-// Consoles of Windows 10 and later take the escape sequences once asked to.
+// A console has a console mode; NUL, which _isatty also takes for a terminal, has none.
 bool OutputIsTerminal() {
-  return _isatty(_fileno(stdout));
+  DWORD Mode;
+  return GetConsoleMode(HANDLE(_get_osfhandle(_fileno(stdout))), &Mode) != 0;
 }
 
+// Consoles of Windows 10 and later take the escape sequences once asked to.
 bool TerminalShowsColour() {
   HANDLE Out = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD Mode;

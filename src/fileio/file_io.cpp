@@ -47,7 +47,7 @@ uint64_t Fnv1a(std::string_view Bytes) {
 }
 
 std::string IdentityText(const fsys::TInfo &I) {
-  return std::to_string(I.Device) + '-' + std::to_string(I.Node);
+  return std::to_string(I.Device) + '-' + std::to_string(I.Node) + '-' + std::to_string(I.Birth);
 }
 
 // "LENGTH-HASH" of the bytes a write is to leave.
@@ -103,10 +103,22 @@ bool CopyIsSpent(const std::string &Target, const TSaveCopy &Copy) {
   return !ReadFileBytes(Copy.Path(), Old) && Old == Now;
 }
 
+// The start of a file's name that its temporary files and copies carry: what they add makes
+// them up to 114 bytes longer, and the name itself may take all the 255 a folder allows.
+std::string ShortName(std::string_view Name) {
+  constexpr size_t cKept = 128;
+  if (Name.size() <= cKept) return std::string(Name);
+  size_t Cut = cKept;
+  // Whole characters, so that the name stays UTF-8 where the system converts it.
+  while (Cut > 0 && (static_cast<unsigned char>(Name[Cut]) & 0xC0) == 0x80)
+    Cut--;
+  return std::string(Name.substr(0, Cut));
+}
+
 // ".NAME." for the temporary files of Path: the process id and random characters follow.
 std::string TempPrefix(const std::string &Path) {
   size_t Cut = fsys::FolderEnd(Path);
-  return Path.substr(0, Cut) + '.' + Path.substr(Cut) + '.';
+  return Path.substr(0, Cut) + '.' + ShortName(std::string_view(Path).substr(Cut)) + '.';
 }
 
 // The process that made Name, when Name is "PID.XXXXXX" as OpenTemp writes it; 0 otherwise.
@@ -325,7 +337,7 @@ bool TFileWriter::KeepCopy(const fsys::TInfo &Old, std::string_view Planned) {
     }
     fsys::Remove(Left->Path());
   }
-  const std::string Base = Target.substr(fsys::FolderEnd(Target));
+  const std::string Base = ShortName(std::string_view(Target).substr(fsys::FolderEnd(Target)));
   const std::string Tail = '.' + Identity + '.' + Plan + std::string(cCopySuffix);
   const std::string Beside = FolderOf(Target);
   if (Old.Links == 1 && CopyInto(Beside, '.' + Base + Tail)) return true;

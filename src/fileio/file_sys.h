@@ -17,6 +17,9 @@ struct TInfo {
   bool WriteBits = true; // any write permission bit, or no read-only attribute
   // Which file it is, whatever its name: device and inode, or volume and file index.
   uint64_t Device = 0, Node = 0;
+  // When it was made, where the system tells, else 0: an inode number is given again to a
+  // later file once the file goes (a file index on Windows carries a count of its own).
+  uint64_t Birth = 0;
   uint64_t ModTime = 0; // last change of its bytes, in the system's finest unit
 };
 

@@ -31,6 +31,15 @@ int Err(bool Ok) {
   return Ok ? 0 : errno;
 }
 
+// The birth time of what Fd (or, with Fd AT_FDCWD, Path) is, 0 where it is not kept.
+uint64_t BirthOf(int Fd, const char *Path) {
+  struct statx X;
+  if (statx(Fd, Path, Fd == AT_FDCWD ? 0 : AT_EMPTY_PATH, STATX_BTIME, &X) != 0 ||
+      !(X.stx_mask & STATX_BTIME))
+    return 0;
+  return uint64_t(X.stx_btime.tv_sec) * 1000000000u + uint64_t(X.stx_btime.tv_nsec);
+}
+
 } // namespace
 
 size_t FolderEnd(const std::string &Path) {
@@ -56,6 +65,7 @@ int Info(const std::string &Path, TInfo &I) {
   struct stat St;
   if (stat(Path.c_str(), &St) != 0) return errno;
   Describe(St, I);
+  I.Birth = BirthOf(AT_FDCWD, Path.c_str());
   return 0;
 }
 
@@ -63,6 +73,7 @@ int InfoOf(int Fd, TInfo &I) {
   struct stat St;
   if (fstat(Fd, &St) != 0) return errno;
   Describe(St, I);
+  I.Birth = BirthOf(Fd, "");
   return 0;
 }
 

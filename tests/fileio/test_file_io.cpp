@@ -443,3 +443,62 @@ TEST_F(FileIo, CopyOfASaveThatCompletedGoesSilently) {
   EXPECT_FALSE(LeftoverSaveCopy(P("b.sc")));
   EXPECT_EQ(Copies(), Before - 1);
 }
+
+// Names near the system's limit: the temporary file and the copy take longer names than the
+// file's own, yet a save neither loses its protection nor is refused for want of a copy.
+TEST_F(FileIo, LongNamesKeepTheirTemporaryFileAndTheirCopy) {
+  TStateHome Home(P("state"));
+  for (size_t Length : {200, 250, 255}) {
+    SCOPED_TRACE(Length);
+    const std::string Name(Length - 3, 'n'), Alone = Name + ".sc", Linked = Name + ".SC";
+    Put(P(Alone), "old");
+    ASSERT_FALSE(WriteFileBytes(P(Alone), "new"));
+    EXPECT_EQ(Stat(P(Alone)).st_nlink, 1u);
+    EXPECT_EQ(Get(P(Alone)), "new");
+    Put(P(Linked), "old text");
+    fs::create_hard_link(P(Linked), P("other.sc"));
+    {
+      TFileWriter W;
+      ASSERT_FALSE(W.Open(P(Linked), "new text"));
+      ASSERT_FALSE(W.Write("ne"));
+    }
+    EXPECT_EQ(CopyOf(P(Linked)), "old text");
+    EXPECT_EQ(CopyOf(P("other.sc")), "old text");
+    ASSERT_FALSE(WriteFileBytes(P(Linked), "new text"));
+    EXPECT_EQ(Get(P("other.sc")), "new text");
+    EXPECT_EQ(CopyOf(P(Linked)), "<none>");
+    fs::remove(P("other.sc"));
+    fs::remove(P(Linked));
+    fs::remove(P(Alone));
+    EXPECT_EQ(Names(), std::vector<std::string>{"state"});
+  }
+}
+
+// A copy that outlived its file must not be taken for the old text of a new file that the
+// system gave the same inode number.
+TEST_F(FileIo, ACopyIsNotTheOldTextOfAFileMadeOnItsInodeLater) {
+  TStateHome Home(P("state"));
+  Put(P("a.sc"), "old text");
+  fs::create_hard_link(Dir / "a.sc", Dir / "b.sc");
+  const ino_t Was = Stat(P("a.sc")).st_ino;
+  {
+    TFileWriter W;
+    ASSERT_FALSE(W.Open(P("a.sc"), "new text"));
+    ASSERT_FALSE(W.Write("ne"));
+  }
+  ASSERT_EQ(CopyOf(P("a.sc")), "old text");
+  fs::remove(Dir / "a.sc");
+  fs::remove(Dir / "b.sc");
+  Put(P("c.sc"), "mine");
+  if (Stat(P("c.sc")).st_ino != Was)
+    GTEST_SKIP() << "this file system gave the new file a new inode";
+  EXPECT_EQ(CopyOf(P("c.sc")), "<none>");
+  // Nor is it kept in place of the new file's own old bytes.
+  fs::create_hard_link(Dir / "c.sc", Dir / "d.sc");
+  {
+    TFileWriter W;
+    ASSERT_FALSE(W.Open(P("c.sc"), "yours"));
+    ASSERT_FALSE(W.Write("yo"));
+  }
+  EXPECT_EQ(CopyOf(P("d.sc")), "mine");
+}

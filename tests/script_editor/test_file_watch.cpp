@@ -107,6 +107,26 @@ TEST_F(FileWatchTest, UnmodifiedTextFollowsTheFileKeepingCaretAndBreakpoints) {
   EXPECT_EQ(Editor().BreakpointLines(), std::vector<int>{2}) << "line 4 is gone";
 }
 
+// Watches and the rules of breakpoints are the user's, like the breakpoints: a reload keeps
+// them, but for the rules of lines the file no longer has.
+TEST_F(FileWatchTest, AReloadKeepsTheWatchesAndTheRulesOfLinesThatStay) {
+  Open("A\r\nB\r\nC\r\nD\r\n");
+  TWatchList &Watches = W->Session().Debugger().Watches;
+  std::string Error;
+  for (const char *Text : {"watch:V3", "break:2?V1=05", "break:4#2"})
+    Watches.Add(*ParseWatch(Text, Error));
+  Editor().ToggleBreakpoint(2);
+  Editor().ToggleBreakpoint(4);
+  Watches.SetOn(0, false);
+  WriteBytes(Path("a.sc"), "A\r\nB2\r\nC2\r\n");
+  Activate();
+  ASSERT_EQ(Lines(), (TLines{"A", "B2", "C2"}));
+  std::vector<std::string> Kept;
+  for (const TWatch &Each : Watches.Items())
+    Kept.push_back(Each.Text() + (Each.On ? "" : " off"));
+  EXPECT_EQ(Kept, (std::vector<std::string>{"watch:V3 off", "break:2?V1=05"}));
+}
+
 TEST_F(FileWatchTest, ADeletedFileIsToldAndTheTextKeptAsUnsavedChanges) {
   Open();
   QFile::remove(Path("a.sc"));

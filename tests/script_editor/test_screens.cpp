@@ -68,6 +68,18 @@ TEST_F(ScreensTest, TheOtherWindowsFirstStandBesideTheMainWindow) {
   }
 }
 
+// Every run writes the watch window's place, also a run that never showed it: that designed place
+// is none the user chose, and the next run puts the window beside the main window all the same.
+TEST_F(ScreensTest, ThePlaceOfAWatchWindowNeverShownIsNotKept) {
+  Open({"X"});
+  ASSERT_TRUE(W->close());
+  TearDown();
+  ASSERT_NE(ReadBytes(Ini()).find("DbgForm_Left=85\nDbgForm_Top=85"), std::string::npos);
+  Open({"X"});
+  W->Parts().StartStop->Execute();
+  EXPECT_FALSE(Form->frameGeometry().intersects(W->frameGeometry()));
+}
+
 TEST_F(ScreensTest, ViewWatchWindowBringsItToTheFront) {
   Open({"X"});
   Update();

@@ -13,6 +13,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
@@ -134,6 +137,34 @@ TEST_F(WatchesTest, TheListAddsEditsSwitchesOffAndRemoves) {
   EXPECT_EQ(D->List->item(0)->text(), "break:3?V2=06#2");
   D->Remove->click();
   EXPECT_EQ(D->List->count(), 0);
+  EXPECT_TRUE(Debugger().Watches.Items().empty());
+}
+
+// A rule belongs to its breakpoint: a line typed above moves both, and a line removed takes both.
+TEST_F(WatchesTest, ARuleStaysWithItsBreakpointWhenLinesComeAndGo) {
+  Open({"V1=09", "V2=01", "RPT V0+01 LV1", "V9=01", ""});
+  W->Parts().WatchActions->AskText = [](QWidget *, const QString &, QString &Text) {
+    Text = "break:3?V0=04";
+    return true;
+  };
+  ASSERT_TRUE(W->Parts().WatchActions->AddFromText({}));
+  Update();
+  Editor().SetCaretRow(2);
+  Editor().InsertAtCaret("V3=03\n");
+  Update();
+  ASSERT_EQ(Editor().BreakpointLines(), std::vector<int>{4});
+  ASSERT_EQ(Debugger().Watches.Items().size(), 1u);
+  EXPECT_EQ(Debugger().Watches.Items()[0].Text(), "break:4?V0=04");
+  W->Parts().StartStop->Execute();
+  Run("Run script");
+  EXPECT_EQ(W->Session().Machine().CurV[0], 4) << "the breakpoint stops where its rule holds";
+  W->Parts().StartStop->Execute();
+  // Removing the line takes the breakpoint, and the rule with it.
+  QTextCursor Line(Editor().document()->findBlockByNumber(3));
+  Line.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+  Line.removeSelectedText();
+  Update();
+  EXPECT_TRUE(Editor().BreakpointLines().empty());
   EXPECT_TRUE(Debugger().Watches.Items().empty());
 }
 

@@ -13,4 +13,4 @@ if [ ! -d "$out/node_modules" ]; then
   echo "skipped: the extension's npm packages are not installed in $out"
   exit 77
 fi
-cd "$out" && exec node --test --test-reporter=spec "test/$name.test.js"
+cd "$out" && exec node --test --test-reporter=tap "test/$name.test.js"

@@ -69,7 +69,7 @@ TScript::TLoad TScript::OpenScript(const QString &FN) {
 }
 
 // Another program changed the file: its text, with the caret on its line and the
-// breakpoints on theirs where the new text still has them.
+// breakpoints and their rules on theirs where the new text still has them; watches stay.
 void TScript::ReloadFile() {
   TScriptLines Lines;
   if (auto Error = ReadScriptFile(ScriptFileName, Lines)) {
@@ -78,10 +78,12 @@ void TScript::ReloadFile() {
   }
   const int Row = ScriptEditor->CaretRow();
   const std::vector<int> Breakpoints = ScriptEditor->BreakpointLines();
+  const std::vector<TWatch> Watches = DebugSession->Debugger().Watches.Items();
   ScriptEditor->SetLines(Lines);
   TextReplaced();
   for (int Line : Breakpoints)
     if (Line <= ScriptEditor->LineCount()) ScriptEditor->ToggleBreakpoint(Line);
+  WatchActions->Keep(Watches, ScriptEditor->LineCount());
   ScriptEditor->SetCaretRow(Row);
   FileWatch->Follow(ScriptFileName);
 }

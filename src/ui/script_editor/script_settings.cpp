@@ -7,7 +7,6 @@
 #include "ui/script_editor/timeline.h"
 #include "ui/script_editor/view_switches.h"
 #include "ui/script_editor/watch_actions.h"
-#include "ui/widgets/ini_file.h"
 #include "ui/widgets/ini_prop_storage.h"
 #include "ui/widgets/screen_room.h"
 
@@ -134,12 +133,12 @@ void TScript::AttachDbgForm(TDbgForm *Form) {
   new TStoreOnDestroy(Form, IniPropStorage1);
   for (TPlace Place : {cHeight, cLeft, cTop, cWidth})
     AddPlace(IniPropStorage1, Form, "DbgForm", Place);
+  // Every run writes the place, also a run that never showed the window: the designed place
+  // read back is none the user chose.
+  const QPoint Designed = Form->pos();
   QString Error;
   if (!IniPropStorage1->Restore(&Error)) Prompts->ShowError(this, Error);
-  const bool Placed =
-      Settings.Readable() && (Settings.Ini().Read("TApplication.DbgForm", "DbgForm_Left") ||
-                              Settings.Ini().Read("TApplication.DbgForm", "DbgForm_Top"));
-  new TWatchPlace(Form, this, Placed);
+  new TWatchPlace(Form, this, Form->pos() != Designed);
   KeepOnScreen(Form);
 }
 

@@ -8,6 +8,7 @@
 
 #include <QInputDialog>
 #include <QMenu>
+#include <QTextDocument>
 
 namespace {
 
@@ -40,6 +41,32 @@ TWatchActions::TWatchActions(TActionList *Actions, TScriptDebugger &Debugger, TC
                             Dialog->raise();
                           });
   connect(Actions, &TActionList::Update, this, &TWatchActions::Update);
+  // After the editor's own handler, which has moved the breakpoints by then.
+  connect(Editor->document(), &QTextDocument::contentsChange, this,
+          &TWatchActions::FollowBreakpoints);
+}
+
+// A rule stays with its breakpoint: on the line the breakpoint moved to, or gone with it.
+void TWatchActions::FollowBreakpoints() {
+  TWatchList &Watches = Debugger.Watches;
+  bool Changed = false;
+  for (size_t I = Watches.Items().size(); I-- > 0;) {
+    const TWatch &W = Watches.Items()[I];
+    if (W.IsWatch()) continue;
+    for (const auto &[Was, Now] : Editor->BreakpointMoves()) {
+      if (Was != W.Line || Now == Was) continue;
+      Changed = true;
+      if (Now == 0) {
+        Watches.Remove(I);
+      } else {
+        TWatch Moved = W;
+        Moved.Line = Now;
+        Watches.Replace(I, Moved);
+      }
+      break;
+    }
+  }
+  if (Changed) Dialog->Refill();
 }
 
 void TWatchActions::AddMenuItems(QMenu *Debug) {
@@ -74,6 +101,12 @@ bool TWatchActions::AddFromText(QString Text, int Replacing) {
 
 void TWatchActions::Clear() {
   Debugger.Watches.Clear();
+  Dialog->Refill();
+}
+
+void TWatchActions::Keep(const std::vector<TWatch> &Was, int LineCount) {
+  for (const TWatch &W : Was)
+    if (W.IsWatch() || W.Line <= LineCount) Debugger.Watches.Add(W);
   Dialog->Refill();
 }
 

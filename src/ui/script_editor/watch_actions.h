@@ -3,9 +3,12 @@
 // is named in the status bar and marked in the watch window.
 #pragma once
 
+#include "debugger/watch.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QMenu;
 class QWidget;
@@ -35,6 +38,9 @@ public:
   bool AddFromText(QString Text, int Replacing = -1);
   // A new text: its watches and rules go, as its breakpoints do.
   void Clear();
+  // The same file read again after a Clear: Was comes back but for the rules of lines beyond
+  // LineCount, whose breakpoints went.
+  void Keep(const std::vector<TWatch> &Was, int LineCount);
 
   TAction *ActWatches;
   TWatchesDialog *Dialog;
@@ -43,6 +49,7 @@ public:
 private:
   void CellAsked(const QString &Value, bool Equals);
   void Update();
+  void FollowBreakpoints();
 
   TScriptDebugger &Debugger;
   TCodeEditor *Editor;

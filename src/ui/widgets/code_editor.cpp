@@ -297,7 +297,7 @@ void TCodeEditor::ToggleBreakpoint(int Line) {
   else
     Breakpoints.insert(std::upper_bound(Breakpoints.begin(), Breakpoints.end(), B.position(),
                                         [](int S, const TBreakpoint &P) { return S < P.Start; }),
-                       {B.position(), B.position() + B.length() - 1});
+                       {B.position(), B.position() + B.length() - 1, Line});
   Gutter->update();
   DescribeCaretLine();
 }
@@ -326,10 +326,12 @@ std::vector<int> TCodeEditor::BreakpointLines() const {
 // break that ends it is gone, and so is one merged into the line above it; a line merged into an
 // emptied line above it takes that line's place.
 void TCodeEditor::MoveBreakpoints(int Pos, int Removed, int Added) {
+  Moves.clear();
   if (Breakpoints.empty()) return;
   const bool PosStartsLine = document()->findBlock(Pos).position() == Pos;
   std::vector<TBreakpoint> Moved;
   for (const TBreakpoint &P : Breakpoints) {
+    Moves.push_back({P.Line, 0});
     int Start;
     if (P.Start < Pos)
       Start = P.Start;
@@ -341,7 +343,8 @@ void TCodeEditor::MoveBreakpoints(int Pos, int Removed, int Added) {
       continue;
     const QTextBlock B = document()->findBlock(Start);
     if (!Moved.empty() && Moved.back().Start == B.position()) continue;
-    Moved.push_back({B.position(), B.position() + B.length() - 1});
+    Moved.push_back({B.position(), B.position() + B.length() - 1, B.blockNumber() + 1});
+    Moves.back().second = Moved.back().Line;
   }
   Breakpoints = std::move(Moved);
 }

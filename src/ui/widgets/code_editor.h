@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -83,6 +84,9 @@ public:
   void ClearBreakpoints();
   // 1-based lines with a breakpoint, in order.
   std::vector<int> BreakpointLines() const;
+  // What the last edit did to the breakpoints: each one's line before it and after it, 0 for one
+  // that went with its line.
+  const std::vector<std::pair<int, int>> &BreakpointMoves() const { return Moves; }
 
   // Calls Fn for each block the viewport shows down to Bottom, with its rectangle there. The
   // blocks in view are kept until the text, the view's place or its size changes.
@@ -157,8 +161,10 @@ private:
   // The lines with a breakpoint, in order: where each starts and where its line break stands.
   struct TBreakpoint {
     int Start, End;
+    int Line; // 1-based, as after the last edit
   };
   std::vector<TBreakpoint> Breakpoints;
+  std::vector<std::pair<int, int>> Moves;
   bool NoLines = false;
   bool Blank = true;
   TTextFlags TextFlags;

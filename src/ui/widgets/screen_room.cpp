@@ -1,10 +1,14 @@
 #include "ui/widgets/screen_room.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 namespace {
 
@@ -18,6 +22,57 @@ int DistanceTo(const QRect &R, QPoint P) {
 // The frame's extra size around the client area, as far as the window system has told it.
 QSize FrameExtra(const QWidget *W) {
   return W->frameGeometry().size() - W->size();
+}
+
+// Until the window system has shown a window, Qt knows nothing of its frame: a size cut to the
+// room is too tall by the title bar, and a move of a window already made puts its client area
+// where the frame was meant to stand, the title bar above the top of the screen. Once the window
+// is shown, with its frame, the placing is done again.
+class TAgainWhenShown : public QObject {
+public:
+  TAgainWhenShown(QWidget *Window, std::function<void()> Again)
+      : QObject(Window), Window(Window), Again(std::move(Again)) {
+    setObjectName(cName);
+    if (QWindow *Handle = Window->windowHandle())
+      Handle->installEventFilter(this);
+    else
+      Window->installEventFilter(this);
+  }
+  void SetAgain(std::function<void()> Then) { Again = std::move(Then); }
+  // Found by its name: a class of this file alone has no meta-object to be found by.
+  static constexpr const char *cName = "AgainWhenShown";
+
+protected:
+  bool eventFilter(QObject *Watched, QEvent *E) override {
+    if (Watched == Window) {
+      if (E->type() == QEvent::Show && Window->windowHandle()) {
+        Window->removeEventFilter(this);
+        Window->windowHandle()->installEventFilter(this);
+      }
+    } else if (E->type() == QEvent::Expose && static_cast<QWindow *>(Watched)->isExposed()) {
+      Watched->removeEventFilter(this);
+      deleteLater();
+      Again();
+    }
+    return false;
+  }
+
+private:
+  QWidget *Window;
+  std::function<void()> Again;
+};
+
+// A placing beside another window, which keeps to the screen too, takes the place of a keeping
+// asked for before it.
+void AgainWhenShown(QWidget *Window, std::function<void()> Again, bool Beside) {
+  const QWindow *Handle = Window->windowHandle();
+  if (Handle && Handle->isExposed()) return;
+  auto *Pending = static_cast<TAgainWhenShown *>(
+      Window->findChild<QObject *>(TAgainWhenShown::cName, Qt::FindDirectChildrenOnly));
+  if (!Pending)
+    new TAgainWhenShown(Window, std::move(Again));
+  else if (Beside)
+    Pending->SetAgain(std::move(Again));
 }
 
 } // namespace
@@ -38,6 +93,8 @@ QRect RoomFor(const QWidget *Window) {
 }
 
 void KeepOnScreen(QWidget *Window) {
+  AgainWhenShown(
+      Window, [Window] { KeepOnScreen(Window); }, false);
   const QRect Room = RoomFor(Window);
   if (Room.isEmpty()) return;
   const QSize Extra = FrameExtra(Window);
@@ -53,6 +110,12 @@ void KeepOnScreen(QWidget *Window) {
 }
 
 void PlaceBeside(QWidget *Window, const QWidget *Anchor, TSide First) {
+  AgainWhenShown(
+      Window,
+      [Window, Anchor = QPointer<const QWidget>(Anchor), First] {
+        if (Anchor) PlaceBeside(Window, Anchor, First);
+      },
+      true);
   const QRect A = Anchor->frameGeometry();
   const QRect Room = RoomFor(Anchor);
   const QSize Extra = FrameExtra(Window);

@@ -546,6 +546,48 @@ struct TPaintedArea : QObject {
   }
 };
 
+// The gutter repaints only the lines whose number or marks an edit changed, and what the window
+// system shows of it stays what painting it afresh gives.
+TEST_F(CodeEditor, GutterRepaintsOnlyChangedLinesYetShowsWhatAFreshPaintWould) {
+  Editor.SetLines({"CLR", "PF=10", "PNT", "RST", "WT=01", "RPT", "PB=FF"});
+  Editor.resize(300, 200);
+  Editor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Editor));
+  QWidget *Gutter = Editor.findChild<TEditorGutter *>();
+  ASSERT_NE(Gutter, nullptr);
+  auto Shown = [&] {
+    QCoreApplication::processEvents();
+    return Editor.screen()
+        ->grabWindow(Editor.winId())
+        .toImage()
+        .copy(QRect(Gutter->mapTo(&Editor, QPoint()), Gutter->size()))
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  auto Fresh = [&] { return Gutter->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  auto Edit = [&](int Line, int Column, const QString &Text, int Removed = 0) {
+    PlaceCaret(Editor, Line, Column);
+    QTextCursor C = Editor.textCursor();
+    C.setPosition(C.position() + Removed, QTextCursor::KeepAnchor);
+    C.insertText(Text);
+  };
+  Edit(2, 0, "X");
+  EXPECT_EQ(Shown(), Fresh());
+  Editor.ToggleBreakpoint(5);
+  Editor.ToggleBookmark(3);
+  Edit(3, 0, "\n");
+  EXPECT_EQ(Shown(), Fresh());
+  TPaintedArea Painted;
+  Gutter->installEventFilter(&Painted);
+  Edit(3, 1, "Y");
+  const QImage AfterY = Shown();
+  EXPECT_FALSE(Painted.Area.contains(InLine(Editor, 6, 0))) << "an unchanged line was painted";
+  EXPECT_EQ(AfterY, Fresh());
+  Edit(5, 0, "", 9); // the line break of line 5 and all of line 6 go: the lines below move up
+  EXPECT_EQ(Shown(), Fresh());
+  Edit(1, 0, "", Editor.document()->characterCount() - 1);
+  EXPECT_EQ(Shown(), Fresh());
+}
+
 TEST_F(TornColors, ChangedColoursRepaintOnlyTheLinesThatChanged) {
   Special = 6;
   QCoreApplication::processEvents();

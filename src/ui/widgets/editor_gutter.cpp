@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <algorithm>
 #include <array>
 
 // It paints every pixel it covers, so an update of it need not paint the windows below it.
@@ -31,11 +32,63 @@ int TEditorGutter::PreferredWidth() const {
   return cMarksWidth + NumbersWidth() + cBarWidth + cSeparatorWidth;
 }
 
+TEditorGutter::TMarks TEditorGutter::BookmarkLines() const {
+  static_assert(std::tuple_size_v<TMarks> == TCodeEditor::cBookmarks);
+  TMarks Marks;
+  for (int N = 0; N < TCodeEditor::cBookmarks; ++N)
+    Marks[size_t(N)] = Editor.BookmarkLine(N);
+  return Marks;
+}
+
+TEditorGutter::TRow TEditorGutter::RowOf(const QTextBlock &B, const QRectF &R,
+                                         const TMarks &Marks) const {
+  TRow Row;
+  Row.Top = R.top();
+  Row.Height = R.height();
+  // Follow the text's first line: a fallback font can lower its baseline, a margin its top.
+  // A line not laid out yet has none, and differs from every painted line.
+  const QTextLine First = B.layout()->lineAt(0);
+  Row.TextTop = First.isValid() ? R.top() + First.y() : 0;
+  Row.TextHeight = First.isValid() ? First.height() : -1;
+  Row.Line = B.blockNumber() + 1;
+  Row.Change = int(Editor.LineChangeOf(B));
+  Row.Breakpoint = Editor.IsBreakpoint(Row.Line);
+  Row.Flagged = Editor.LineFlagged(Row.Line - 1);
+  for (int N = 0; N < TCodeEditor::cBookmarks; ++N)
+    if (Marks[size_t(N)] == Row.Line) Row.Bookmarks |= 1 << N;
+  return Row;
+}
+
+QRect TEditorGutter::RectOf(const TRow &Row) const {
+  return QRectF(0, Row.Top, width(), Row.Height).toAlignedRect() & rect();
+}
+
 void TEditorGutter::FollowView(const QRect &Area, int Dy) {
-  if (Dy)
+  if (Dy) {
     scroll(0, Dy);
-  else
-    update(0, Area.y(), width(), Area.height());
+    for (TRow &S : Shown) {
+      S.Top += Dy;
+      S.TextTop += Dy;
+    }
+    return;
+  }
+  const TMarks Marks = BookmarkLines();
+  QRegion Changed;
+  std::vector<double> Tops;
+  Editor.ForEachVisibleBlock(Area.bottom(), [&](const QTextBlock &B, const QRectF &R) {
+    const TRow Row = RowOf(B, R, Marks);
+    const QRect Rect = RectOf(Row);
+    if (!Area.intersects(Rect)) return;
+    Tops.push_back(Row.Top);
+    const auto At =
+        std::find_if(Shown.begin(), Shown.end(), [&](const TRow &S) { return S.Top == Row.Top; });
+    if (At == Shown.end() || !(*At == Row)) Changed += Rect;
+  });
+  // Lines painted where no line stands any more.
+  for (const TRow &S : Shown)
+    if (Area.intersects(RectOf(S)) && std::find(Tops.begin(), Tops.end(), S.Top) == Tops.end())
+      Changed += RectOf(S);
+  if (!Changed.isEmpty()) update(Changed);
 }
 
 // The marks column: a breakpoint at x 1..8, a bookmark at x 9..18.
@@ -78,28 +131,30 @@ void TEditorGutter::paintEvent(QPaintEvent *E) {
   P.fillRect(SeparatorX, Area.top(), 1, Area.height(), palette().mid());
   P.fillRect(SeparatorX + 1, Area.top(), 1, Area.height(), Qt::white);
 
-  std::array<int, TCodeEditor::cBookmarks> Marks;
-  for (int N = 0; N < TCodeEditor::cBookmarks; ++N)
-    Marks[N] = Editor.BookmarkLine(N);
-
+  const QRegion &Region = E->region();
+  std::erase_if(Shown, [&](const TRow &S) { return Region.intersects(RectOf(S)); });
+  const TMarks Marks = BookmarkLines();
   Editor.ForEachVisibleBlock(Area.bottom(), [&](const QTextBlock &B, const QRectF &R) {
-    // Follow the text's first line: a fallback font can lower its baseline, a margin its top.
-    const QTextLine First = B.layout()->lineAt(0);
-    const QRectF Text(0, R.top() + First.y(), width(), First.height());
-    const int Line = B.blockNumber() + 1;
-    const QString Number = QString::number(Line);
+    TRow Row = RowOf(B, R, Marks);
+    const QRect Rect = RectOf(Row);
+    // Shaping a number costs more than all else here: only the lines the paint reaches.
+    if (!Region.intersects(Rect)) return;
+    Row.Whole = (QRegion(Rect) - Region).isEmpty();
+    Shown.push_back(Row);
+    const QRectF Text(0, Row.TextTop, width(), Row.TextHeight);
+    const QString Number = QString::number(Row.Line);
     P.setPen(palette().color(QPalette::ButtonText));
-    P.drawText(
-        QPointF(BarX - 1 - fontMetrics().horizontalAdvance(Number), Text.top() + First.ascent()),
-        Number);
-    const TLineChange Change = Editor.LineChangeOf(B);
+    P.drawText(QPointF(BarX - 1 - fontMetrics().horizontalAdvance(Number),
+                       Text.top() + B.layout()->lineAt(0).ascent()),
+               Number);
+    const auto Change = TLineChange(Row.Change);
     if (Change != TLineChange::None)
       P.fillRect(QRectF(BarX, Text.top(), cBarWidth, Text.height()),
                  Change == TLineChange::Unsaved ? cUnsavedColor : cSavedColor);
-    if (Editor.IsBreakpoint(Line)) DrawBreakpoint(P, Text);
+    if (Row.Breakpoint) DrawBreakpoint(P, Text);
     for (int N = 0; N < TCodeEditor::cBookmarks; ++N)
-      if (Marks[N] == Line) DrawBookmark(P, Text, N);
-    if (Editor.LineFlagged(Line - 1)) DrawFlagMark(P, Text, Editor.FlagColor());
+      if (Row.Bookmarks & (1 << N)) DrawBookmark(P, Text, N);
+    if (Row.Flagged) DrawFlagMark(P, Text, Editor.FlagColor());
   });
 }
 

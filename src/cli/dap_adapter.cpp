@@ -3,6 +3,7 @@
 #include "cli/host.h"
 #include "cli/live.h"
 #include "cli/ticks.h"
+#include "cli/utf.h"
 #include "engine/machine.h"
 #include "lint/lint.h"
 

@@ -1,7 +1,5 @@
 #include "cli/jsonrpc.h"
 
-#include "cli/utf.h"
-
 #include <charconv>
 
 namespace {
@@ -56,23 +54,6 @@ TReadResult ReadMessage(std::istream &In, std::string &Body) {
   In.read(Body.data(), std::streamsize(*Length));
   if (size_t(In.gcount()) != *Length) return TReadResult::End;
   return TReadResult::Message;
-}
-
-std::string RepairUtf8(std::string_view Body) {
-  std::string Out;
-  Out.reserve(Body.size());
-  while (!Body.empty()) {
-    char32_t Cp;
-    const int Len = DecodeUtf8(Body, Cp);
-    if (Len > 0) {
-      Out.append(Body.substr(0, size_t(Len)));
-      Body.remove_prefix(size_t(Len));
-      continue;
-    }
-    AppendUtf8(Out, cByteEscape + static_cast<unsigned char>(Body[0]));
-    Body.remove_prefix(1);
-  }
-  return Out;
 }
 
 std::optional<TJson> ParseMessage(const std::string &Body, std::string &Error) {

@@ -25,11 +25,6 @@ enum class TReadResult { Message, BadHeader, End };
 // and is passed over, so the next message is read as usual.
 TReadResult ReadMessage(std::istream &In, std::string &Body);
 
-// Bytes that are not UTF-8 become the private-use characters U+F780..U+F7FF, one each, so a
-// client that sends a script's bytes as they are is still understood; ScriptBytes turns them
-// back into the bytes.
-std::string RepairUtf8(std::string_view Body);
-
 // Parses a repaired body; on failure Error says why and nothing is returned.
 std::optional<TJson> ParseMessage(const std::string &Body, std::string &Error);
 

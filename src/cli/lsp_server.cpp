@@ -1,6 +1,7 @@
 #include "cli/lsp_server.h"
 
 #include "cli/lsp_words.h"
+#include "cli/utf.h"
 #include "engine/grammar.h"
 #include "engine/machine.h"
 #include "lint/lint.h"

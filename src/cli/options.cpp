@@ -1,5 +1,6 @@
 // Options that several commands share.
 #include "cli/commands.h"
+#include "cli/utf.h"
 
 #include <cstdio>
 
@@ -20,15 +21,10 @@ std::string Visible(std::string_view Text) {
       I++;
       continue;
     }
-    // The length of a well-formed UTF-8 sequence starting here, 0 when there is none.
-    size_t N = C >= 0xC2 && C <= 0xDF   ? 2
-               : C >= 0xE0 && C <= 0xEF ? 3
-               : C >= 0xF0 && C <= 0xF4 ? 4
-                                        : 0;
-    for (size_t K = 1; K < N; K++)
-      if (I + K >= Text.size() || (static_cast<unsigned char>(Text[I + K]) & 0xC0) != 0x80) N = 0;
-    const bool C1 = N == 2 && C == 0xC2 && static_cast<unsigned char>(Text[I + 1]) < 0xA0;
-    if (N == 0 || C1) {
+    char32_t Cp;
+    const size_t N = size_t(DecodeUtf8(Text.substr(I), Cp));
+    // Bytes that are not UTF-8 and the C1 controls U+0080..U+009F.
+    if (N == 0 || Cp < 0xA0) {
       for (size_t K = 0; K < (N ? N : 1); K++)
         Hex(static_cast<unsigned char>(Text[I + K]));
       I += N ? N : 1;

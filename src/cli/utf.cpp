@@ -48,6 +48,23 @@ void AppendUtf8(std::string &Out, char32_t Cp) {
   }
 }
 
+std::string RepairUtf8(std::string_view Body) {
+  std::string Out;
+  Out.reserve(Body.size());
+  while (!Body.empty()) {
+    char32_t Cp;
+    const int Len = DecodeUtf8(Body, Cp);
+    if (Len > 0) {
+      Out.append(Body.substr(0, size_t(Len)));
+      Body.remove_prefix(size_t(Len));
+      continue;
+    }
+    AppendUtf8(Out, cByteEscape + static_cast<unsigned char>(Body[0]));
+    Body.remove_prefix(1);
+  }
+  return Out;
+}
+
 std::string ScriptBytes(std::string_view Text) {
   std::string Out;
   Out.reserve(Text.size());

@@ -12,6 +12,10 @@ constexpr char32_t cByteEscape = 0xF700;
 int DecodeUtf8(std::string_view S, char32_t &Cp);
 void AppendUtf8(std::string &Out, char32_t Cp);
 
+// Bytes that are not UTF-8 become the private-use characters U+F780..U+F7FF, one each, so a
+// client that sends a script's bytes as they are is still understood; ScriptBytes turns them
+// back into the bytes.
+std::string RepairUtf8(std::string_view Body);
 // The bytes a text stands for: each escaped byte back as itself.
 std::string ScriptBytes(std::string_view Text);
 

@@ -66,6 +66,15 @@ TDbgState Settled(TScriptDebugger &H) {
   return S;
 }
 
+// Run script, then its ticks until the timer stops; the number of ticks, at most cMaxTicks.
+size_t RunOut(TScriptDebugger &H) {
+  H.ActAutoRunExecute();
+  size_t Ticks = 0;
+  for (; H.TimerEnabled() && Ticks < cMaxTicks; Ticks++)
+    H.RunTimerTimer();
+  return Ticks;
+}
+
 // The states of a plain run: record 0 the start, record k the state after tick k.
 std::vector<TDbgState> PlainRun(const TScriptLines &Lines, uint32_t Seed) {
   TCliHost Host(Lines);
@@ -158,12 +167,7 @@ TEST(WatchProperty, ARunStopsAtTheFirstRecordWhereTheValueChanged) {
     H.Machine().Seed(C.Seed);
     H.DebugMode(true);
     H.Watches.Add(W);
-    H.ActAutoRunExecute();
-    size_t Ticks = 0;
-    while (H.TimerEnabled() && Ticks < cMaxTicks) {
-      H.RunTimerTimer();
-      Ticks++;
-    }
+    const size_t Ticks = RunOut(H);
     SCOPED_TRACE(Shown(C, W));
     ASSERT_EQ(Ticks, Expected);
     EXPECT_TRUE(Settled(H) == C.Run[Expected]);
@@ -200,12 +204,7 @@ TEST(WatchProperty, ARuledBreakpointStopsAtTheHitItAsksFor) {
     H.DebugMode(true);
     Host.Source().Breakpoints.insert(W.Line);
     H.Watches.Add(W);
-    H.ActAutoRunExecute();
-    size_t Ticks = 0;
-    while (H.TimerEnabled() && Ticks < cMaxTicks) {
-      H.RunTimerTimer();
-      Ticks++;
-    }
+    const size_t Ticks = RunOut(H);
     SCOPED_TRACE(Shown(C, W));
     ASSERT_EQ(Ticks, Expected);
     EXPECT_TRUE(Settled(H) == C.Run[Expected]);
